@@ -1,0 +1,17 @@
+# Script mode: writes OUT from the files in INPUTS (a ;-list). Each becomes an entry named
+# after its file name in the table that vcl/resources.h reads.
+set(body "#include \"vcl/resources.h\"\n\nnamespace {\n")
+set(table "")
+set(index 0)
+foreach(path IN LISTS INPUTS)
+  get_filename_component(name "${path}" NAME)
+  file(READ "${path}" hex HEX)
+  string(LENGTH "${hex}" hexlen)
+  math(EXPR size "${hexlen} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND body "const unsigned char kData${index}[] = {${bytes} 0};\n")
+  string(APPEND table "    {\"${name}\", kData${index}, ${size}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND body "} // namespace\n\nnamespace vcl {\nconst EmbeddedResource kEmbeddedResources[] = {\n${table}    {nullptr, nullptr, 0}};\n} // namespace vcl\n")
+file(WRITE "${OUT}" "${body}")

@@ -1,0 +1,61 @@
+#include "platform/freetype/fontconfig_matcher.h"
+
+#include <fontconfig/fontconfig.h>
+
+namespace platform::freetype {
+namespace {
+
+const FcChar8* Text(const std::string& s) { return reinterpret_cast<const FcChar8*>(s.c_str()); }
+
+bool CarriesFamily(FcPattern* font, const std::string& family) {
+  FcChar8* name = nullptr;
+  // A face may list several names (e.g. its family and a width variant); any of them counts.
+  for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+    if (FcStrCmpIgnoreCase(name, Text(family)) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+FontconfigMatcher::FontconfigMatcher() : config_(FcInitLoadConfigAndFonts()) {}
+
+FontconfigMatcher::~FontconfigMatcher() {
+  if (config_) FcConfigDestroy(config_);
+}
+
+std::optional<FaceSource> FontconfigMatcher::Match(const std::string& family, bool bold, bool italic, int pixelHeight,
+                                                   bool exactFamily) const {
+  if (!config_) return std::nullopt;
+  FcPattern* pattern = FcPatternCreate();
+  if (!pattern) return std::nullopt;
+  FcPatternAddString(pattern, FC_FAMILY, Text(family));
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixelHeight);
+  FcConfigSubstitute(config_, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+
+  FcResult result = FcResultNoMatch;
+  FcPattern* font = FcFontMatch(config_, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!font) return std::nullopt;
+
+  std::optional<FaceSource> source;
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch && (!exactFamily || CarriesFamily(font, family))) {
+    source.emplace();
+    source->path = reinterpret_cast<const char*>(file);
+    int index = 0;
+    if (FcPatternGetInteger(font, FC_INDEX, 0, &index) == FcResultMatch) source->index = index;
+    int weight = FC_WEIGHT_REGULAR;
+    FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+    int slant = FC_SLANT_ROMAN;
+    FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+    source->syntheticBold = bold && weight < FC_WEIGHT_DEMIBOLD;
+    source->syntheticItalic = italic && slant == FC_SLANT_ROMAN;
+  }
+  FcPatternDestroy(font);
+  return source;
+}
+
+}  // namespace platform::freetype

@@ -1,0 +1,163 @@
+#include "platform/freetype/freetype_font_service.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "platform/freetype/fontconfig_matcher.h"
+#include "platform/freetype/pixel_blend.h"
+#include "platform/freetype/sized_face.h"
+
+namespace platform::freetype {
+namespace {
+
+// What the null font measures like: an ordinary 11-pixel UI face.
+constexpr FontMetrics kNullMetrics{10, 3, 13, 6};
+constexpr int kNullAdvance = 6;
+
+// Faces drawn with the same advance widths as the classic Windows sans fonts, so that layouts made
+// for those fit. Tried in this order when the requested family is missing.
+constexpr std::array<const char*, 2> kMetricCompatibleSans{"Liberation Sans", "Arimo"};
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// fontconfig's own names for kinds of faces: any face it picks for them is right.
+bool IsGenericFamily(const std::string& family) {
+  static constexpr std::array<std::string_view, 6> kGeneric{"sans-serif", "sans", "serif",
+                                                            "monospace",  "mono", "system-ui"};
+  return std::any_of(kGeneric.begin(), kGeneric.end(),
+                     [&](std::string_view name) { return EqualIgnoringCase(name, family); });
+}
+
+bool SameSource(const FaceSource& a, const FaceSource& b) {
+  return a.path == b.path && a.index == b.index && a.syntheticBold == b.syntheticBold &&
+         a.syntheticItalic == b.syntheticItalic;
+}
+
+// Outlined boxes, so that text is still visible, measurable and clickable with no font at all.
+long long DrawNullRun(std::u32string_view text, long long x, int baselineY, Colour colour,
+                      const MutablePixelView& target, const Rect& area) {
+  const long long end = x + static_cast<long long>(text.size()) * kNullAdvance;
+  const long long first = std::max<long long>(0, (area.left - x) / kNullAdvance - 1);
+  const long long last = std::min<long long>(static_cast<long long>(text.size()), (area.right - x) / kNullAdvance + 1);
+  for (long long i = first; i < last; ++i) {
+    if (text[static_cast<std::size_t>(i)] == U' ') continue;
+    const long long left = x + i * kNullAdvance + 1;
+    const long long right = left + kNullAdvance - 2;
+    const int top = baselineY - 7;
+    FillRow(target, area, top, left, right, colour);
+    FillRow(target, area, baselineY - 1, left, right, colour);
+    for (int y = top + 1; y < baselineY - 1; ++y) {
+      FillRow(target, area, y, left, left + 1, colour);
+      FillRow(target, area, y, right - 1, right, colour);
+    }
+  }
+  return end;
+}
+
+}  // namespace
+
+FreeTypeFontService::FreeTypeFontService(FontServiceOptions options) : options_(std::move(options)) {
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) == 0) library_ = library;
+  if (options_.useFontconfig) matcher_ = std::make_unique<FontconfigMatcher>();
+  fonts_.push_back(Font{});
+}
+
+FreeTypeFontService::~FreeTypeFontService() {
+  fonts_.clear();
+  faces_.clear();  // every FT_Face before its library
+  matcher_.reset();
+  if (library_) FT_Done_FreeType(library_);
+}
+
+FontId FreeTypeFontService::Open(const FontRequest& request) {
+  for (std::size_t id = 1; id < fonts_.size(); ++id)
+    if (fonts_[id].request == request) return static_cast<FontId>(id);
+  fonts_.push_back(Font{request, FindFace(request)});
+  return static_cast<FontId>(fonts_.size() - 1);
+}
+
+SizedFace* FreeTypeFontService::FindFace(const FontRequest& request) {
+  const int pixelHeight = std::clamp(request.pixelHeight, 1, 1024);
+  const bool bold = request.bold;
+  const bool italic = request.italic;
+  if (matcher_) {
+    auto tryFamily = [&](const std::string& family, bool exact) -> SizedFace* {
+      const std::optional<FaceSource> source = matcher_->Match(family, bold, italic, pixelHeight, exact);
+      return source ? OpenFace(*source, pixelHeight) : nullptr;
+    };
+    if (!request.family.empty())
+      if (SizedFace* face = tryFamily(request.family, !IsGenericFamily(request.family))) return face;
+    for (const char* family : kMetricCompatibleSans)
+      if (SizedFace* face = tryFamily(family, true)) return face;
+    if (SizedFace* face = tryFamily("sans-serif", false)) return face;
+  }
+  // The last resort is a regular face: any style asked for is made up.
+  return OpenFace(FaceSource{options_.lastResortPath, 0, bold, italic}, pixelHeight);
+}
+
+SizedFace* FreeTypeFontService::OpenFace(const FaceSource& source, int pixelHeight) {
+  for (const auto& face : faces_)
+    if (face->PixelHeight() == pixelHeight && SameSource(face->Source(), source)) return face.get();
+  std::unique_ptr<SizedFace> face = SizedFace::Open(library_, source, pixelHeight);
+  if (!face) return nullptr;
+  faces_.push_back(std::move(face));
+  return faces_.back().get();
+}
+
+const FreeTypeFontService::Font& FreeTypeFontService::Get(FontId font) const {
+  if (font <= 0 || static_cast<std::size_t>(font) >= fonts_.size()) return fonts_[0];
+  return fonts_[static_cast<std::size_t>(font)];
+}
+
+std::optional<FaceSource> FreeTypeFontService::SourceOf(FontId font) const {
+  const Font& f = Get(font);
+  if (!f.face) return std::nullopt;
+  return f.face->Source();
+}
+
+FontMetrics FreeTypeFontService::Metrics(FontId font) {
+  const Font& f = Get(font);
+  return f.face ? f.face->Metrics() : kNullMetrics;
+}
+
+int FreeTypeFontService::Advance(FontId font, char32_t ch) {
+  const Font& f = Get(font);
+  return f.face ? f.face->Advance(ch) : kNullAdvance;
+}
+
+void FreeTypeFontService::Draw(FontId font, std::u32string_view text, int x, int baselineY, std::uint8_t r,
+                               std::uint8_t g, std::uint8_t b, const MutablePixelView& target, const Rect& clip) {
+  const Rect area = DrawableArea(target, clip);
+  if (area.Empty() || text.empty()) return;
+  const Font& f = Get(font);
+  const Colour colour{r, g, b};
+  const long long end = f.face ? f.face->DrawRun(text, x, baselineY, colour, target, area)
+                               : DrawNullRun(text, x, baselineY, colour, target, area);
+  if (f.request.underline) {
+    const int offset = f.face ? f.face->UnderlineOffset() : 1;
+    FillRow(target, area, baselineY + offset, x, end, colour);
+  }
+  if (f.request.strikeOut) {
+    const int offset = f.face ? f.face->StrikeOutOffset() : kNullMetrics.ascent / 3;
+    FillRow(target, area, baselineY - offset, x, end, colour);
+  }
+}
+
+}  // namespace platform::freetype
+
+namespace platform {
+
+std::unique_ptr<FontService> CreateFreeTypeFontService() {
+  return std::make_unique<freetype::FreeTypeFontService>();
+}
+
+}  // namespace platform

@@ -1,0 +1,208 @@
+#include "platform/freetype/sized_face.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace platform::freetype {
+namespace {
+
+// Vertical-only snapping keeps the stems of small UI text sharp while the spacing between letters
+// stays even; full hinting squeezes letters together at 11 pixels.
+constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_LIGHT;
+
+// The slant of a made-up italic: about 12 degrees, as most oblique faces use.
+constexpr FT_Fixed kShear = 0x0366A;
+constexpr double kShearRatio = kShear / 65536.0;
+
+int RoundPixels(FT_Pos value26_6) { return static_cast<int>(value26_6 >= 0 ? (value26_6 + 32) >> 6 : -((-value26_6 + 32) >> 6)); }
+
+int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
+
+}  // namespace
+
+std::unique_ptr<SizedFace> SizedFace::Open(FT_LibraryRec_* library, const FaceSource& source, int pixelHeight) {
+  if (!library || source.path.empty()) return nullptr;
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, source.path.c_str(), source.index, &face) != 0) return nullptr;
+
+  bool sized = false;
+  if (FT_IS_SCALABLE(face)) {
+    sized = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelHeight)) == 0;
+  } else if (face->num_fixed_sizes > 0) {
+    // A bitmap font: take the strike nearest to the wanted height.
+    int best = 0;
+    for (int i = 1; i < face->num_fixed_sizes; ++i)
+      if (std::abs(face->available_sizes[i].y_ppem / 64 - pixelHeight) <
+          std::abs(face->available_sizes[best].y_ppem / 64 - pixelHeight))
+        best = i;
+    sized = FT_Select_Size(face, best) == 0;
+  }
+  if (!sized) {
+    FT_Done_Face(face);
+    return nullptr;
+  }
+  if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 && face->num_charmaps > 0)
+    FT_Set_Charmap(face, face->charmaps[0]);
+
+  std::unique_ptr<SizedFace> sizedFace(new SizedFace(face, source, pixelHeight));
+  sizedFace->ComputeMetrics();
+  return sizedFace;
+}
+
+SizedFace::SizedFace(FT_FaceRec_* face, const FaceSource& source, int pixelHeight)
+    : face_(face), source_(source), pixelHeight_(pixelHeight) {}
+
+SizedFace::~SizedFace() { FT_Done_Face(face_); }
+
+void SizedFace::ComputeMetrics() {
+  const FT_Size_Metrics& size = face_->size->metrics;
+  if (source_.syntheticBold) boldPixels_ = std::max(1, (size.y_ppem + 12) / 24);
+
+  metrics_.ascent = std::max(1, RoundPixels(size.ascender));
+  metrics_.descent = std::max(0, RoundPixels(-size.descender));
+  metrics_.height = metrics_.ascent + metrics_.descent;
+
+  // A .notdef without an advance would make missing characters vanish; '?' shows that something is there.
+  missingGlyph_ = 0;
+  if (FT_Load_Glyph(face_, 0, kLoadFlags) != 0 || face_->glyph->advance.x <= 0) missingGlyph_ = FT_Get_Char_Index(face_, '?');
+
+  int sum = 0;
+  for (char32_t ch = U'a'; ch <= U'z'; ++ch) sum += Advance(ch);
+  metrics_.averageWidth = (sum + 13) / 26;
+
+  reach_ = size.y_ppem + boldPixels_ + 2;
+
+  underlineOffset_ = 1;
+  strikeOutOffset_ = std::max(1, metrics_.ascent / 3);
+  if (FT_IS_SCALABLE(face_)) {
+    if (face_->underline_position < 0)
+      underlineOffset_ = std::max(1, RoundPixels(-FT_MulFix(face_->underline_position, size.y_scale)));
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
+    if (os2 && os2->version != 0xFFFF && os2->yStrikeoutPosition > 0)
+      strikeOutOffset_ = std::max(1, RoundPixels(FT_MulFix(os2->yStrikeoutPosition, size.y_scale)));
+  }
+  underlineOffset_ = Clamp(underlineOffset_, 1, std::max(1, metrics_.descent - 1));
+  strikeOutOffset_ = Clamp(strikeOutOffset_, 1, std::max(1, metrics_.ascent - 1));
+}
+
+std::uint32_t SizedFace::Lookup(char32_t ch) {
+  const std::uint32_t code = ch > 0x10FFFF ? 0xFFFDu : static_cast<std::uint32_t>(ch);
+  std::uint32_t record = byChar_.Find(code);
+  if (record != IndexMap::kNone) return record;
+  unsigned index = FT_Get_Char_Index(face_, code);
+  if (index == 0) index = missingGlyph_;
+  record = byGlyphIndex_.Find(index);
+  if (record == IndexMap::kNone) {
+    record = LoadGlyph(index);
+    byGlyphIndex_.Insert(index, record);
+  }
+  byChar_.Insert(code, record);
+  return record;
+}
+
+std::uint32_t SizedFace::LoadGlyph(unsigned index) {
+  Glyph glyph;
+  glyph.index = index;
+  if (FT_Load_Glyph(face_, index, kLoadFlags) == 0) glyph.advance = RoundPixels(face_->glyph->advance.x) + boldPixels_;
+  glyphs_.push_back(glyph);
+  return static_cast<std::uint32_t>(glyphs_.size() - 1);
+}
+
+void SizedFace::Render(Glyph& glyph) {
+  glyph.rendered = true;
+  if (FT_Load_Glyph(face_, glyph.index, kLoadFlags) != 0) return;
+  FT_GlyphSlot slot = face_->glyph;
+  const bool outline = slot->format == FT_GLYPH_FORMAT_OUTLINE;
+  if (outline) {
+    if (boldPixels_ > 0) {
+      // Widen to the right only, as the advance grows by the same amount.
+      FT_Outline_EmboldenXY(&slot->outline, boldPixels_ * 64, 0);
+      FT_Outline_Translate(&slot->outline, boldPixels_ * 32, 0);
+    }
+    if (source_.syntheticItalic) {
+      FT_Matrix shear{0x10000, kShear, 0, 0x10000};
+      FT_Outline_Transform(&slot->outline, &shear);
+    }
+  }
+  if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return;
+
+  const FT_Bitmap& bitmap = slot->bitmap;
+  if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return;
+  const int width = static_cast<int>(bitmap.width);
+  const int rows = static_cast<int>(bitmap.rows);
+  if (width <= 0 || rows <= 0) return;
+
+  // Bitmap strikes cannot be emboldened or slanted as outlines: smear and shift rows instead.
+  const int smear = outline ? 0 : boldPixels_;
+  auto rowShift = [&](int row) {
+    if (outline || !source_.syntheticItalic) return 0;
+    return static_cast<int>(std::floor((slot->bitmap_top - row - 0.5) * kShearRatio + 0.5));
+  };
+  const int minShift = std::min(rowShift(0), rowShift(rows - 1));
+  const int maxShift = std::max(rowShift(0), rowShift(rows - 1));
+  glyph.width = width + smear + maxShift - minShift;
+  glyph.rows = rows;
+  glyph.left = slot->bitmap_left + minShift;
+  glyph.top = slot->bitmap_top;
+  glyph.offset = coverage_.size();
+  coverage_.resize(coverage_.size() + static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(rows), 0);
+
+  const unsigned grays = bitmap.num_grays > 1 ? bitmap.num_grays - 1 : 255;
+  const unsigned char* top = bitmap.pitch >= 0 ? bitmap.buffer : bitmap.buffer - bitmap.pitch * (rows - 1);
+  for (int row = 0; row < rows; ++row) {
+    const unsigned char* src = top + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+    std::uint8_t* dst = coverage_.data() + glyph.offset + static_cast<std::size_t>(row) * glyph.width +
+                        (rowShift(row) - minShift);
+    for (int col = 0; col < width; ++col) {
+      unsigned value;
+      if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
+        value = (src[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0;
+      else
+        value = grays == 255 ? src[col] : std::min(255u, src[col] * 255u / grays);
+      for (int s = 0; s <= smear; ++s) dst[col + s] = std::max<std::uint8_t>(dst[col + s], static_cast<std::uint8_t>(value));
+    }
+  }
+}
+
+void SizedFace::Blit(const Glyph& glyph, long long penX, int baselineY, Colour colour, const MutablePixelView& target,
+                     const Rect& area) const {
+  const long long left = penX + glyph.left;
+  const int top = baselineY - glyph.top;
+  const int fromCol = static_cast<int>(std::max<long long>(0, area.left - left));
+  const int toCol = static_cast<int>(std::min<long long>(glyph.width, area.right - left));
+  const int fromRow = std::max(0, area.top - top);
+  const int toRow = std::min(glyph.rows, area.bottom - top);
+  for (int row = fromRow; row < toRow; ++row) {
+    const std::uint8_t* src = coverage_.data() + glyph.offset + static_cast<std::size_t>(row) * glyph.width;
+    std::uint8_t* dst = PixelAt(target, static_cast<int>(left + fromCol), top + row);
+    for (int col = fromCol; col < toCol; ++col, dst += 3) {
+      const unsigned a = src[col];
+      if (a != 0) BlendPixel(dst, colour, a);
+    }
+  }
+}
+
+long long SizedFace::DrawRun(std::u32string_view text, long long x, int baselineY, Colour colour,
+                             const MutablePixelView& target, const Rect& area) {
+  long long pen = x;
+  for (char32_t ch : text) {
+    if (pen - reach_ >= area.right) break;
+    const std::uint32_t record = Lookup(ch);
+    Glyph& glyph = glyphs_[record];
+    // Far left of the clip only the advance matters: such glyphs are never rendered.
+    if (pen + glyph.advance + reach_ > area.left) {
+      if (!glyph.rendered) Render(glyph);
+      if (glyph.width > 0) Blit(glyph, pen, baselineY, colour, target, area);
+    }
+    pen += glyph.advance;
+  }
+  return pen;
+}
+
+}  // namespace platform::freetype

@@ -1,0 +1,58 @@
+// Components: named objects owned by another component, which frees them with itself.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vcl/object.h"
+
+namespace vcl {
+
+enum class TComponentStateItem { csLoading, csReading, csDestroying, csDesigning };
+using TComponentState = TSet<TComponentStateItem>;
+
+class TComponent : public TPersistent {
+  VCL_CLASS_INFO
+ public:
+  explicit TComponent(TComponent* owner);
+  ~TComponent() override;
+
+  TComponent* Owner() const { return owner_; }
+  const std::string& Name() const { return name_; }
+  void SetName(const std::string& name) { name_ = name; }
+  int Tag() const { return tag_; }
+  void SetTag(int tag) { tag_ = tag; }
+
+  // Owned components, in the order they were created.
+  int ComponentCount() const { return static_cast<int>(components_.size()); }
+  TComponent* Components(int index) const { return components_[static_cast<std::size_t>(index)]; }
+  TComponent* FindComponent(std::string_view name) const;
+
+  // Takes a component that the layout nests inside this one (a control into its parent, an
+  // item into its menu). False when this component holds no such children.
+  virtual bool AdoptChild(TComponent* /*child*/) { return false; }
+
+  TComponentState ComponentState() const { return state_; }
+  bool IsLoading() const { return state_.Contains(TComponentStateItem::csLoading); }
+  bool IsDesigning() const { return state_.Contains(TComponentStateItem::csDesigning); }
+  void SetDesigning(bool on);
+  // Marks the start and the end of loading from a layout. Loaded() runs at the end.
+  void BeginLoading() { state_.Include(TComponentStateItem::csLoading); }
+  void EndLoading();
+
+ protected:
+  virtual void Loaded() {}
+
+ private:
+  void InsertComponent(TComponent* c) { components_.push_back(c); }
+  void RemoveComponent(TComponent* c);
+
+  TComponent* owner_;
+  std::string name_;
+  int tag_ = 0;
+  std::vector<TComponent*> components_;
+  TComponentState state_;
+};
+
+}  // namespace vcl

@@ -1,0 +1,140 @@
+// Forms: top-level windows of the backend that host controls, paint them into one picture and
+// route the mouse and the keyboard to them.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "vcl/control.h"
+#include "vcl/native_window.h"
+
+namespace vcl {
+
+enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+template <>
+struct EnumNames<TFormBorderStyle> {
+  static inline const std::vector<std::string_view> names = {"bsNone",   "bsSingle",     "bsSizeable",
+                                                             "bsDialog", "bsToolWindow", "bsSizeToolWin"};
+};
+enum class TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter };
+template <>
+struct EnumNames<TPosition> {
+  static inline const std::vector<std::string_view> names = {
+      "poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter", "poDesktopCenter"};
+};
+
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+
+class TCustomForm : public TWinControl, public TNativeWindow {
+  VCL_CLASS_INFO
+ public:
+  explicit TCustomForm(TComponent* owner);
+  ~TCustomForm() override;
+
+  // --- Window settings -----------------------------------------------------------------------
+  TFormBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TFormBorderStyle v) { borderStyle_ = v; }
+  TPosition Position() const { return position_; }
+  void SetPosition(TPosition v) { position_ = v; }
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool v);
+  bool AlphaBlend() const { return alphaBlend_; }
+  void SetAlphaBlend(bool v);
+  std::uint8_t AlphaBlendValue() const { return alphaBlendValue_; }
+  void SetAlphaBlendValue(std::uint8_t v);
+  bool TransparentColor() const { return transparentColor_; }
+  void SetTransparentColor(bool v);
+  TColor TransparentColorValue() const { return transparentColorValue_; }
+  void SetTransparentColorValue(TColor v);
+  int PixelsPerInch() const { return 96; }
+  void SetPixelsPerInch(int) {}
+  // The layout's stored client size.
+  void SetStoredClientWidth(int v) { SetClientWidth(v); }
+  void SetStoredClientHeight(int v) { SetClientHeight(v); }
+
+  // --- Life ----------------------------------------------------------------------------------
+  void Show();
+  // Asks OnCloseQuery, then hides the form; closing the main form ends the program.
+  void Close();
+  bool CloseQuery();
+  void BringToFront();
+  TNotifyEvent OnCreate;
+  TCloseQueryEvent OnCloseQuery;
+  TNotifyEvent OnClose;
+
+  // --- Focus ---------------------------------------------------------------------------------
+  TWinControl* ActiveControl() const { return activeControl_; }
+  void SetActiveControl(TWinControl* control);
+  // Moves the focus to the next (or previous) control in tab order.
+  void SelectNext(bool forward);
+  bool Active() const { return active_; }
+
+  // Marks a part of the client area (form coordinates) for the next paint.
+  void InvalidateRect(const TRect& r);
+  // Paints the dirty part into the picture and presents it.
+  void Flush() override;
+  // The picture of the whole client area as last painted.
+  const TBitmap& Picture() const { return picture_; }
+
+  void HandleEvent(const platform::Event& event) override;
+
+  // The control that receives the mouse while a button is held.
+  TControl* MouseCapture() const { return capture_; }
+  void SetMouseCapture(TControl* control) { capture_ = control; }
+  TControl* HoverControl() const { return hover_; }
+  // A control is going away: forget every reference to it.
+  void ControlRemoved(TControl* control);
+
+  // Loads the layout named `resource` (an embedded resource) into this form. Throws
+  // TLayoutError on a broken layout.
+  void LoadLayout(std::string_view resource);
+  // Runs OnCreate once the form and its layout are complete.
+  void AfterConstruction();
+
+ protected:
+  void BoundsChanged() override;
+  void VisibleChanged() override;
+  void Loaded() override;
+  // Handles the window message WM_CLOSE.
+  void DefaultHandler(TMessage& msg) override;
+
+ private:
+  friend class TApplication;
+  void EnsureWindow();
+  void UpdateShape();
+  void FitToContents();
+  TControl* ControlAt(TPoint formPoint) const;
+  TPoint PointIn(const TControl* control, TPoint formPoint) const;
+  void MouseEvent(const platform::Event& event);
+  void KeyEvent(const platform::Event& event);
+  void ShowContextMenu(TControl* control, TPoint screen);
+  void SetHover(TControl* control);
+
+  TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
+  TPosition position_ = TPosition::poDesigned;
+  bool autoSize_ = false;
+  bool alphaBlend_ = false;
+  std::uint8_t alphaBlendValue_ = 255;
+  bool transparentColor_ = false;
+  TColor transparentColorValue_ = clBlack;
+  bool shownOnce_ = false;
+  bool active_ = false;
+  bool closing_ = false;
+
+  TWinControl* activeControl_ = nullptr;
+  TControl* capture_ = nullptr;
+  TControl* hover_ = nullptr;
+  unsigned buttonsHeld_ = 0;
+
+  TBitmap picture_;
+  TRect dirty_;
+  std::vector<std::uint8_t> lastShape_;
+};
+
+class TForm : public TCustomForm {
+  VCL_CLASS_INFO
+ public:
+  explicit TForm(TComponent* owner) : TCustomForm(owner) {}
+};
+
+}  // namespace vcl

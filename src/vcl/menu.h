@@ -1,0 +1,75 @@
+// Pop-up menus: a list of items (a caption of "-" is a separator line) shown in a pop-up
+// surface at a screen point; choosing an item runs its OnClick after the menu has closed.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "vcl/component.h"
+#include "vcl/control.h"
+
+namespace vcl {
+
+class TMenuItem : public TComponent {
+  VCL_CLASS_INFO
+ public:
+  explicit TMenuItem(TComponent* owner);
+  ~TMenuItem() override;
+
+  const AnsiString& Caption() const { return caption_; }
+  void SetCaption(const AnsiString& caption) { caption_ = caption; }
+  bool IsLine() const { return caption_ == "-"; }
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool v) { enabled_ = v; }
+  bool Visible() const { return visible_; }
+  void SetVisible(bool v) { visible_ = v; }
+  // Shown right-aligned, e.g. "Ctrl+C".
+  const AnsiString& ShortCutText() const { return shortCutText_; }
+  void SetShortCutText(const AnsiString& text) { shortCutText_ = text; }
+
+  // Sub-items (only one level is used by the program).
+  int Count() const { return static_cast<int>(items_.size()); }
+  TMenuItem* Items(int index) const { return items_[static_cast<std::size_t>(index)]; }
+  void Add(TMenuItem* item);
+  void Remove(TMenuItem* item);
+  TMenuItem* ParentItem() const { return parentItem_; }
+
+  virtual void Click();
+  TNotifyEvent OnClick;
+
+ private:
+  AnsiString caption_;
+  AnsiString shortCutText_;
+  bool enabled_ = true;
+  bool visible_ = true;
+  std::vector<TMenuItem*> items_;
+  TMenuItem* parentItem_ = nullptr;
+};
+
+class TMenuPopup;  // the pop-up surface that shows an open menu
+
+class TPopupMenu : public TComponent {
+  VCL_CLASS_INFO
+ public:
+  explicit TPopupMenu(TComponent* owner);
+  ~TPopupMenu() override;
+
+  // The root item; its sub-items are the menu's entries. The layout adds items that name this
+  // menu as their parent.
+  TMenuItem* Items() { return items_; }
+  // Opens the menu with its top-left at the screen point (moved to stay on the screen).
+  void Popup(int x, int y);
+  bool IsOpen() const;
+  void CloseMenu();
+  // The control whose right click opened the menu.
+  TComponent* PopupComponent() const { return popupComponent_; }
+  void SetPopupComponent(TComponent* c) { popupComponent_ = c; }
+  TNotifyEvent OnPopup;
+
+ private:
+  TMenuItem* items_;
+  std::unique_ptr<TMenuPopup> surface_;
+  TComponent* popupComponent_ = nullptr;
+};
+
+}  // namespace vcl
