@@ -40,6 +40,8 @@ class TComponent : public TPersistent {
   // Marks the start and the end of loading from a layout. Loaded() runs at the end.
   void BeginLoading() { state_.Include(TComponentStateItem::csLoading); }
   void EndLoading();
+  // Leaves the loading state without Loaded(), after a load that failed.
+  void CancelLoading() { state_.Exclude(TComponentStateItem::csLoading); }
 
  protected:
   virtual void Loaded() {}

@@ -31,6 +31,15 @@ const TMethodInfo* TClassInfo::FindMethod(std::string_view name) const {
   return nullptr;
 }
 
+const TFieldInfo* TClassInfo::FindField(std::string_view name) const {
+  for (const TClassInfo* c = this; c; c = c->parent_) {
+    for (const auto& f : c->fields) {
+      if (f.name == name) return &f;
+    }
+  }
+  return nullptr;
+}
+
 const TMessageHandler* TClassInfo::FindMessageHandler(std::uint32_t msg) const {
   for (const TClassInfo* c = this; c; c = c->parent_) {
     auto it = c->messages.find(msg);

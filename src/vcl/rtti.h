@@ -46,6 +46,14 @@ struct TMethodInfo {
   std::function<std::any(TObject&)> bind;
 };
 
+// A published field of a form: a typed pointer that the layout fills with the component of the
+// same name.
+struct TFieldInfo {
+  std::string name;
+  // Points the field at the component; false when the component's class does not fit the field.
+  std::function<bool(TObject&, TComponent*)> assign;
+};
+
 using TMessageHandler = std::function<void(TObject&, TMessage&)>;
 
 class TClassInfo {
@@ -61,11 +69,13 @@ class TClassInfo {
   // Searches this class, then its ancestors.
   const TPropInfo* FindProperty(std::string_view name) const;
   const TMethodInfo* FindMethod(std::string_view name) const;
+  const TFieldInfo* FindField(std::string_view name) const;
   const TMessageHandler* FindMessageHandler(std::uint32_t msg) const;
   const Factory& Create() const { return factory_; }
 
   std::vector<TPropInfo> properties;
   std::vector<TMethodInfo> methods;
+  std::vector<TFieldInfo> fields;
   std::unordered_map<std::uint32_t, TMessageHandler> messages;
   Factory factory_;
 
@@ -215,6 +225,24 @@ class TClassBuilder {
       return std::function<R(Args...)>([self, method](Args... args) { return (self->*method)(args...); });
     };
     info_.methods.push_back(std::move(m));
+    return *this;
+  }
+
+  // A published field that the layout fills with the component of the same name.
+  template <class Target>
+  TClassBuilder& Field(std::string name, Target* C::*member) {
+    TFieldInfo f;
+    f.name = std::move(name);
+    f.assign = [member](TObject& instance, TComponent* component) {
+      Target* typed = nullptr;
+      if (component) {
+        typed = dynamic_cast<Target*>(component);
+        if (!typed) return false;
+      }
+      static_cast<C&>(instance).*member = typed;
+      return true;
+    };
+    info_.fields.push_back(std::move(f));
     return *this;
   }
 
