@@ -33,6 +33,7 @@ extern const TClassInfo* HintWindowClass;
 class TApplication : public TComponent {
   VCL_CLASS_INFO
  public:
+  // Becomes the global Application; the program (or a test) makes exactly one at a time.
   explicit TApplication(TComponent* owner);
   ~TApplication() override;
 
@@ -101,6 +102,8 @@ class TApplication : public TComponent {
   // The mouse moved over `control` (nullptr: over nothing); called by forms.
   void HintMouseMessage(TControl* control, TPoint screen);
   void CancelHint();
+  // A control is going away: forget it.
+  void ControlRemoved(TControl* control);
 
  private:
   void DispatchEvent(const platform::Event& event);

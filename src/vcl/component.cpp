@@ -20,6 +20,11 @@ TComponent::TComponent(TComponent* owner) : owner_(owner) {
 }
 
 TComponent::~TComponent() {
+  DestroyOwned();
+  if (owner_) owner_->RemoveComponent(this);
+}
+
+void TComponent::DestroyOwned() {
   state_.Include(TComponentStateItem::csDestroying);
   // Owned components go last-created first, each leaving our list as it goes.
   while (!components_.empty()) {
@@ -28,7 +33,6 @@ TComponent::~TComponent() {
     c->owner_ = nullptr;
     delete c;
   }
-  if (owner_) owner_->RemoveComponent(this);
 }
 
 TComponent* TComponent::FindComponent(std::string_view name) const {

@@ -45,6 +45,8 @@ class TComponent : public TPersistent {
 
  protected:
   virtual void Loaded() {}
+  // Frees the owned components now (a derived destructor that must outlive them calls this).
+  void DestroyOwned();
 
  private:
   void InsertComponent(TComponent* c) { components_.push_back(c); }

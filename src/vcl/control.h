@@ -104,6 +104,8 @@ class TControl : public TComponent {
   void SetShowHint(bool v);
   bool ParentShowHint() const { return parentShowHint_; }
   void SetParentShowHint(bool v);
+  // ShowHint as it applies: the parent's when ParentShowHint is on.
+  bool EffectiveShowHint() const;
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor c);
   TPopupMenu* PopupMenu() const { return popupMenu_; }
@@ -172,6 +174,7 @@ class TControl : public TComponent {
   AnsiString text_;
   TFont font_;
   bool parentFont_ = true;
+  bool followingParent_ = false;  // the font is being copied from the parent
   TColor color_ = clBtnFace;
   bool parentColor_ = false;
   AnsiString hint_;
@@ -197,6 +200,7 @@ class TWinControl : public TControl {
   ~TWinControl() override;
 
   bool IsWindowed() const override { return true; }
+  bool AdoptChild(TComponent* child) override;
 
   int ControlCount() const { return static_cast<int>(controls_.size()); }
   TControl* Controls(int index) const { return controls_[static_cast<std::size_t>(index)]; }
@@ -222,8 +226,12 @@ class TWinControl : public TControl {
   TKeyEvent OnKeyUp;
   TKeyPressEvent OnKeyPress;
 
-  // Keyboard input, called by the form for the focused control. KeyDown gets navigation and
-  // editing keys (and may clear Key to eat it); KeyPress gets each typed character.
+  // Keyboard input, called by the form for the focused control, in the classic order: KeyDown
+  // with the key code (clearing `key` eats the key), then, unless eaten, KeyPress with each
+  // character the key types. Keys that type control characters deliver them to KeyPress as
+  // well: Backspace #8, Enter #13, Escape #27, and Ctrl+letter its code 1..26 (Ctrl+C #3,
+  // Ctrl+V #22, Ctrl+X #24, Ctrl+Z #26, Ctrl+A #1). Edit boxes act on those characters, not on
+  // the key codes, so that a key filter in KeyPress sees every editing request once.
   virtual void KeyDown(int& key, TShiftState shift);
   virtual void KeyUp(int& key, TShiftState shift);
   virtual void KeyPress(char& key);
@@ -234,6 +242,7 @@ class TWinControl : public TControl {
   virtual void DoExit();
   // Whether the control wants arrow keys, Tab or Enter itself instead of the form's navigation.
   virtual bool WantsArrows() const { return false; }
+  virtual bool WantsTab() const { return false; }
   // The child that should take the focus when this one gets it (composite controls).
   virtual TWinControl* FocusTarget() { return this; }
 

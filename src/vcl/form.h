@@ -25,7 +25,7 @@ struct EnumNames<TPosition> {
 
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
-class TCustomForm : public TWinControl, public TNativeWindow {
+class TCustomForm : public TCustomControl, public TNativeWindow {
   VCL_CLASS_INFO
  public:
   explicit TCustomForm(TComponent* owner);
@@ -84,6 +84,8 @@ class TCustomForm : public TWinControl, public TNativeWindow {
   TControl* HoverControl() const { return hover_; }
   // A control is going away: forget every reference to it.
   void ControlRemoved(TControl* control);
+  // A control's cursor changed: update the window's cursor if the pointer is over it.
+  void CursorChanged(TControl* control);
 
   // Loads the layout named `resource` (an embedded resource) into this form. Throws
   // TLayoutError on a broken layout.
@@ -108,7 +110,7 @@ class TCustomForm : public TWinControl, public TNativeWindow {
   void MouseEvent(const platform::Event& event);
   void KeyEvent(const platform::Event& event);
   void ShowContextMenu(TControl* control, TPoint screen);
-  void SetHover(TControl* control);
+  void SetHover(TControl* control, bool force = false);
 
   TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
   TPosition position_ = TPosition::poDesigned;

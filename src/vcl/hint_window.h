@@ -48,6 +48,7 @@ class THintWindow : public TCustomControl, public TNativeWindow {
   // Creates the backend window (once) and shows it at the current bounds, topmost, not focused.
   void ShowNoActivate();
   void TextChanged() override;
+  void DefaultHandler(TMessage& msg) override;
 
  private:
   TBitmap picture_;

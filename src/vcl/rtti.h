@@ -22,11 +22,11 @@ class TPersistent;
 class TComponent;
 struct TMessage;
 
-enum class TTypeKind { Integer, Boolean, Enumeration, Set, AnsiString, WideString, Class, Method, ComponentRef };
+enum class TTypeKind { tkInteger, tkBoolean, tkEnumeration, tkSet, tkLString, tkWString, tkClass, tkMethod, tkComponentRef };
 
 struct TPropInfo {
   std::string name;
-  TTypeKind kind = TTypeKind::Integer;
+  TTypeKind kind = TTypeKind::tkInteger;
   // Sets the property from a layout value; false when the value does not fit the property.
   std::function<bool(TPersistent&, const TLayoutValue&)> set;
   // Class properties: the object that holds the sub-properties.
@@ -126,12 +126,12 @@ bool FromLayout(const TLayoutValue& v, TSet<E>& out) {
 
 template <class T>
 constexpr TTypeKind KindOf() {
-  if constexpr (std::is_same_v<T, bool>) return TTypeKind::Boolean;
-  else if constexpr (std::is_same_v<T, AnsiString>) return TTypeKind::AnsiString;
-  else if constexpr (std::is_same_v<T, WideString>) return TTypeKind::WideString;
-  else if constexpr (std::is_enum_v<T>) return TTypeKind::Enumeration;
-  else if constexpr (std::is_integral_v<T>) return TTypeKind::Integer;
-  else return TTypeKind::Set;
+  if constexpr (std::is_same_v<T, bool>) return TTypeKind::tkBoolean;
+  else if constexpr (std::is_same_v<T, AnsiString>) return TTypeKind::tkLString;
+  else if constexpr (std::is_same_v<T, WideString>) return TTypeKind::tkWString;
+  else if constexpr (std::is_enum_v<T>) return TTypeKind::tkEnumeration;
+  else if constexpr (std::is_integral_v<T>) return TTypeKind::tkInteger;
+  else return TTypeKind::tkSet;
 }
 
 // --- Building a class's information --------------------------------------------------------------
@@ -177,7 +177,7 @@ class TClassBuilder {
   TClassBuilder& Object(std::string name, Obj* (C::*getter)()) {
     TPropInfo p;
     p.name = std::move(name);
-    p.kind = TTypeKind::Class;
+    p.kind = TTypeKind::tkClass;
     p.object = [getter](TPersistent& obj) -> TPersistent* { return (static_cast<C&>(obj).*getter)(); };
     info_.properties.push_back(std::move(p));
     return *this;
@@ -188,7 +188,7 @@ class TClassBuilder {
   TClassBuilder& Event(std::string name, F C::*member) {
     TPropInfo p;
     p.name = std::move(name);
-    p.kind = TTypeKind::Method;
+    p.kind = TTypeKind::tkMethod;
     p.assignEvent = [member](TPersistent& obj, const std::any& handler) {
       const F* f = std::any_cast<F>(&handler);
       if (!f) return false;
@@ -204,7 +204,7 @@ class TClassBuilder {
   TClassBuilder& Reference(std::string name, void (C::*setter)(Target*)) {
     TPropInfo p;
     p.name = std::move(name);
-    p.kind = TTypeKind::ComponentRef;
+    p.kind = TTypeKind::tkComponentRef;
     p.assignComponent = [setter](TPersistent& obj, TComponent* target) {
       auto* typed = dynamic_cast<Target*>(target);
       if (!typed) return false;

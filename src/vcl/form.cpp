@@ -1,0 +1,563 @@
+#include "vcl/form.h"
+
+#include <algorithm>
+
+#include "vcl/application.h"
+#include "vcl/codepage.h"
+#include "vcl/menu.h"
+#include "vcl/popup_surface.h"
+
+namespace vcl {
+
+namespace {
+
+platform::CursorShape ShapeOf(TCursor cursor) {
+  switch (cursor) {
+    case crIBeam:
+      return platform::CursorShape::IBeam;
+    case crHandPoint:
+      return platform::CursorShape::HandPoint;
+    case crHelp:
+      return platform::CursorShape::Help;
+    case crHourGlass:
+      return platform::CursorShape::Wait;
+    default:
+      return platform::CursorShape::Arrow;
+  }
+}
+
+TShiftState ShiftOf(unsigned state, bool doubleClick) {
+  TShiftState s;
+  if (state & platform::kShift) s.Include(TShiftStateItem::ssShift);
+  if (state & platform::kCtrl) s.Include(TShiftStateItem::ssCtrl);
+  if (state & platform::kAlt) s.Include(TShiftStateItem::ssAlt);
+  if (state & platform::kLeftButton) s.Include(TShiftStateItem::ssLeft);
+  if (state & platform::kRightButton) s.Include(TShiftStateItem::ssRight);
+  if (state & platform::kMiddleButton) s.Include(TShiftStateItem::ssMiddle);
+  if (doubleClick) s.Include(TShiftStateItem::ssDouble);
+  return s;
+}
+
+TMouseButton ButtonOf(platform::MouseButton b) {
+  switch (b) {
+    case platform::MouseButton::Right:
+      return TMouseButton::mbRight;
+    case platform::MouseButton::Middle:
+      return TMouseButton::mbMiddle;
+    default:
+      return TMouseButton::mbLeft;
+  }
+}
+
+unsigned BitOf(platform::MouseButton b) {
+  switch (b) {
+    case platform::MouseButton::Left:
+      return platform::kLeftButton;
+    case platform::MouseButton::Right:
+      return platform::kRightButton;
+    case platform::MouseButton::Middle:
+      return platform::kMiddleButton;
+    default:
+      return 0;
+  }
+}
+
+// Every focusable control below `parent`, in tab order, depth first.
+void CollectTabOrder(const TWinControl* parent, std::vector<TWinControl*>& out) {
+  for (TWinControl* w : parent->TabList()) {
+    out.push_back(w);
+    CollectTabOrder(w, out);
+  }
+}
+
+}  // namespace
+
+const TClassInfo& TCustomForm::StaticClass() {
+  static const TClassInfo info =
+      TClassBuilder<TCustomForm>("TCustomForm", &TCustomControl::StaticClass())
+          .Property("BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle)
+          .Property("Position", &TCustomForm::Position, &TCustomForm::SetPosition)
+          .Property("AutoSize", &TCustomForm::AutoSize, &TCustomForm::SetAutoSize)
+          .Property("AlphaBlend", &TCustomForm::AlphaBlend, &TCustomForm::SetAlphaBlend)
+          .Property("AlphaBlendValue", &TCustomForm::AlphaBlendValue, &TCustomForm::SetAlphaBlendValue)
+          .Property("TransparentColor", &TCustomForm::TransparentColor, &TCustomForm::SetTransparentColor)
+          .Property("TransparentColorValue", &TCustomForm::TransparentColorValue,
+                    &TCustomForm::SetTransparentColorValue)
+          .Property("PixelsPerInch", &TCustomForm::PixelsPerInch, &TCustomForm::SetPixelsPerInch)
+          .Event("OnCreate", &TCustomForm::OnCreate)
+          .Event("OnCloseQuery", &TCustomForm::OnCloseQuery)
+          .Event("OnClose", &TCustomForm::OnClose)
+          .Build();
+  return info;
+}
+
+const TClassInfo& TForm::StaticClass() {
+  static const TClassInfo info("TForm", &TCustomForm::StaticClass());
+  return info;
+}
+
+TCustomForm::TCustomForm(TComponent* owner) : TCustomControl(owner) {
+  // A form starts hidden; Show puts it on the screen.
+  SetVisible(false);
+  SetBounds(0, 0, 320, 240);
+}
+
+TCustomForm::~TCustomForm() {
+  if (Screen && Screen->ActiveForm() == this) Screen->SetActiveForm(nullptr);
+  DestroyNativeWindow();
+}
+
+void TCustomForm::SetAutoSize(bool v) {
+  autoSize_ = v;
+  if (v && !Loading()) FitToContents();
+}
+
+void TCustomForm::SetAlphaBlend(bool v) {
+  alphaBlend_ = v;
+  if (HasWindow()) platform::Current().SetOpacity(WindowId(), alphaBlend_ ? alphaBlendValue_ : 255);
+}
+
+void TCustomForm::SetAlphaBlendValue(std::uint8_t v) {
+  alphaBlendValue_ = v;
+  if (HasWindow() && alphaBlend_) platform::Current().SetOpacity(WindowId(), v);
+}
+
+void TCustomForm::SetTransparentColor(bool v) {
+  transparentColor_ = v;
+  lastShape_.clear();
+  InvalidateRect(ClientRect());
+}
+
+void TCustomForm::SetTransparentColorValue(TColor v) {
+  transparentColorValue_ = v;
+  lastShape_.clear();
+  InvalidateRect(ClientRect());
+}
+
+void TCustomForm::Loaded() {
+  TCustomControl::Loaded();
+  if (autoSize_) FitToContents();
+}
+
+void TCustomForm::AfterConstruction() {
+  if (OnCreate) OnCreate(this);
+}
+
+// The form fits the controls it shows, as far as they reach right and down.
+void TCustomForm::FitToContents() {
+  int right = 0;
+  int bottom = 0;
+  bool any = false;
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (!c->Visible()) continue;
+    right = std::max(right, c->Left() + c->Width());
+    bottom = std::max(bottom, c->Top() + c->Height());
+    any = true;
+  }
+  if (!any) return;
+  SetBounds(Left(), Top(), std::max(right, ClientWidth()), std::max(bottom, ClientHeight()));
+}
+
+void TCustomForm::EnsureWindow() {
+  if (HasWindow()) return;
+  auto& backend = platform::Current();
+  CreateNativeWindow(platform::WindowKind::Main);
+  AnsiString title = Application && !Application->Title().empty() ? Application->Title() : Caption();
+  backend.SetTitle(WindowId(), AnsiToUtf8(title));
+  if (Application && !Application->Icon().Empty()) backend.SetIcon(WindowId(), Application->Icon().ToIconImage());
+  backend.SetBounds(WindowId(), BoundsRect());
+  backend.SetOpacity(WindowId(), alphaBlend_ ? alphaBlendValue_ : 255);
+  picture_.SetSize(Width(), Height());
+  InvalidateRect(ClientRect());
+}
+
+void TCustomForm::Show() {
+  SetVisible(true);
+  BringToFront();
+}
+
+void TCustomForm::BringToFront() {
+  if (HasWindow() && Visible()) platform::Current().Activate(WindowId());
+}
+
+void TCustomForm::VisibleChanged() {
+  auto& backend = platform::Current();
+  if (Visible()) {
+    if (!shownOnce_) {
+      shownOnce_ = true;
+      if (autoSize_) FitToContents();
+      if (position_ == TPosition::poScreenCenter || position_ == TPosition::poDesktopCenter) {
+        TRect screen = backend.PrimaryScreen();
+        SetBounds(screen.left + (screen.Width() - Width()) / 2, screen.top + (screen.Height() - Height()) / 2,
+                  Width(), Height());
+      }
+    }
+    EnsureWindow();
+    Flush();
+    backend.Show(WindowId(), true);
+    if (Screen) Screen->SetActiveForm(this);
+  } else if (HasWindow()) {
+    backend.Hide(WindowId());
+    capture_ = nullptr;
+    buttonsHeld_ = 0;
+  }
+}
+
+void TCustomForm::BoundsChanged() {
+  if (!HasWindow()) return;
+  platform::Current().SetBounds(WindowId(), BoundsRect());
+  if (picture_.Width() != Width() || picture_.Height() != Height()) {
+    picture_.SetSize(Width(), Height());
+    lastShape_.clear();
+    InvalidateRect(ClientRect());
+  }
+}
+
+bool TCustomForm::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+void TCustomForm::Close() {
+  // A close request that arrives while the close query runs (it may process messages) is the
+  // same request.
+  if (closing_) return;
+  closing_ = true;
+  std::weak_ptr<bool> alive = AliveToken();
+  bool canClose = CloseQuery();
+  if (alive.expired()) return;
+  closing_ = false;
+  if (!canClose) return;
+  if (OnClose) OnClose(this);
+  if (alive.expired()) return;
+  Hide();
+  // Closing the main form ends the program, also when it closes while it is still being
+  // created and has not yet become the main form.
+  if (Application && (Application->MainForm() == this || Application->MainForm() == nullptr)) {
+    Application->Terminate();
+  }
+}
+
+void TCustomForm::DefaultHandler(TMessage& msg) {
+  if (msg.Msg == WM_CLOSE) Close();
+}
+
+void TCustomForm::SetActiveControl(TWinControl* control) {
+  if (control == activeControl_) return;
+  if (control && (control->ParentForm() != this || !control->CanFocus())) return;
+  TWinControl* old = activeControl_;
+  activeControl_ = control;
+  if (old) {
+    std::weak_ptr<bool> alive = control ? control->AliveToken() : nullptr;
+    old->DoExit();
+    if (control && alive.expired()) return;
+    if (activeControl_ != control) return;  // the exit handler moved the focus elsewhere
+  }
+  if (control) control->DoEnter();
+}
+
+void TCustomForm::SelectNext(bool forward) {
+  std::vector<TWinControl*> order;
+  CollectTabOrder(this, order);
+  std::vector<TWinControl*> stops;
+  for (TWinControl* w : order) {
+    if (w->TabStop() && w->CanFocus()) stops.push_back(w);
+  }
+  if (stops.empty()) return;
+  auto it = std::find(stops.begin(), stops.end(), activeControl_);
+  TWinControl* next;
+  if (it == stops.end()) {
+    next = forward ? stops.front() : stops.back();
+  } else if (forward) {
+    next = (it + 1 == stops.end()) ? stops.front() : *(it + 1);
+  } else {
+    next = (it == stops.begin()) ? stops.back() : *(it - 1);
+  }
+  next->SetFocus();
+}
+
+void TCustomForm::InvalidateRect(const TRect& r) {
+  TRect clipped = r.Intersect(ClientRect());
+  if (clipped.Empty()) return;
+  dirty_ = dirty_.Union(clipped);
+}
+
+namespace {
+
+void PaintChildren(TCanvas& canvas, const TWinControl* parent, TPoint origin, const TRect& clip) {
+  for (TControl* c : parent->PaintOrder()) {
+    if (!c->Visible()) continue;
+    TRect r = c->BoundsRect().Offset(origin.x, origin.y);
+    TRect visible = r.Intersect(clip);
+    if (visible.Empty()) continue;
+    canvas.SetOrigin({r.left, r.top});
+    canvas.SetClip(visible);
+    canvas.Pen() = TPen{};
+    canvas.Brush() = TBrush{c->Color(), TBrushStyle::bsSolid};
+    canvas.Font().Assign(c->FontRef());
+    c->Paint(canvas);
+    if (c->IsWindowed()) PaintChildren(canvas, static_cast<TWinControl*>(c), {r.left, r.top}, visible);
+  }
+}
+
+}  // namespace
+
+void TCustomForm::Flush() {
+  if (!HasWindow() || !Visible() || dirty_.Empty()) return;
+  TCanvas& canvas = picture_.Canvas();
+  canvas.SetOrigin({0, 0});
+  canvas.SetClip(dirty_);
+  canvas.Pen() = TPen{};
+  canvas.Brush() = TBrush{Color(), TBrushStyle::bsSolid};
+  canvas.FillRect(dirty_);
+  PaintChildren(canvas, this, {0, 0}, dirty_);
+  TRect presented = dirty_;
+  dirty_ = {};
+  UpdateShape();
+  platform::Current().Present(WindowId(), picture_.View(), presented);
+}
+
+// With a colour key, the pixels of that colour are neither shown nor clickable.
+void TCustomForm::UpdateShape() {
+  if (!transparentColor_) {
+    if (!lastShape_.empty()) {
+      lastShape_.clear();
+      platform::Current().SetShape(WindowId(), nullptr);
+    }
+    return;
+  }
+  std::uint32_t key = ColorToRGB(transparentColorValue_);
+  std::uint8_t kr = RedOf(key), kg = GreenOf(key), kb = BlueOf(key);
+  platform::ShapeMask mask;
+  mask.width = picture_.Width();
+  mask.height = picture_.Height();
+  mask.inside.resize(static_cast<std::size_t>(mask.width) * static_cast<std::size_t>(mask.height));
+  for (int y = 0; y < mask.height; ++y) {
+    const std::uint8_t* row = picture_.ScanLine(y);
+    std::uint8_t* out = &mask.inside[static_cast<std::size_t>(y) * static_cast<std::size_t>(mask.width)];
+    for (int x = 0; x < mask.width; ++x) {
+      const std::uint8_t* px = row + 3 * x;
+      out[x] = (px[0] == kb && px[1] == kg && px[2] == kr) ? 0 : 1;
+    }
+  }
+  if (mask.inside == lastShape_) return;
+  lastShape_ = mask.inside;
+  platform::Current().SetShape(WindowId(), &mask);
+}
+
+TControl* TCustomForm::ControlAt(TPoint formPoint) const {
+  TControl* result = nullptr;
+  const TWinControl* parent = this;
+  TPoint p = formPoint;
+  while (TControl* c = parent->ControlAtPos(p, false)) {
+    result = c;
+    if (!c->IsWindowed()) break;
+    p = {p.x - c->Left(), p.y - c->Top()};
+    parent = static_cast<const TWinControl*>(c);
+  }
+  return result;
+}
+
+TPoint TCustomForm::PointIn(const TControl* control, TPoint formPoint) const {
+  if (!control || control == this) return formPoint;
+  TPoint o = control->FormOrigin();
+  return {formPoint.x - o.x, formPoint.y - o.y};
+}
+
+void TCustomForm::ControlRemoved(TControl* control) {
+  if (capture_ == control) capture_ = nullptr;
+  if (hover_ == control) hover_ = nullptr;
+  if (activeControl_ == control) activeControl_ = nullptr;
+  // A hidden container takes its children with it.
+  auto inside = [control](TControl* c) {
+    for (; c; c = c->Parent()) {
+      if (c == control) return true;
+    }
+    return false;
+  };
+  if (inside(capture_)) capture_ = nullptr;
+  if (inside(hover_)) hover_ = nullptr;
+  if (inside(activeControl_)) activeControl_ = nullptr;
+}
+
+void TCustomForm::CursorChanged(TControl* control) {
+  if (HasWindow() && (control == hover_ || control == this)) SetHover(hover_, true);
+}
+
+void TCustomForm::SetHover(TControl* control, bool force) {
+  if (control == hover_ && !force) return;
+  if (control != hover_) {
+    TControl* old = hover_;
+    hover_ = control;
+    if (old) old->MouseLeave();
+    if (control && hover_ == control) control->MouseEnter();
+  }
+  TCursor cursor = crDefault;
+  for (TControl* c = hover_ ? hover_ : this; c && cursor == crDefault; c = c->Parent()) cursor = c->Cursor();
+  platform::Current().SetCursor(WindowId(), ShapeOf(cursor));
+}
+
+void TCustomForm::HandleEvent(const platform::Event& event) {
+  using T = platform::Event::Type;
+  switch (event.type) {
+    case T::MouseDown:
+    case T::MouseUp:
+    case T::MouseMove:
+    case T::MouseWheel:
+      MouseEvent(event);
+      break;
+    case T::MouseLeave:
+      if (!capture_) SetHover(nullptr);
+      if (Application) Application->HintMouseMessage(nullptr, event.screenPos);
+      break;
+    case T::KeyDown:
+    case T::KeyUp:
+      KeyEvent(event);
+      break;
+    case T::FocusIn:
+      active_ = true;
+      if (Screen) Screen->SetActiveForm(this);
+      if (activeControl_) activeControl_->Invalidate();
+      break;
+    case T::FocusOut:
+      active_ = false;
+      if (activeControl_) activeControl_->Invalidate();
+      if (Application) Application->CancelHint();
+      break;
+    case T::CloseRequest:
+      Close();
+      break;
+    case T::Expose:
+      InvalidateRect(event.area);
+      break;
+    default:
+      break;
+  }
+}
+
+void TCustomForm::MouseEvent(const platform::Event& event) {
+  using T = platform::Event::Type;
+  TPoint p = event.pos;
+  bool doubleClick = event.type == T::MouseDown && event.clicks >= 2;
+  TShiftState shift = ShiftOf(event.state, doubleClick);
+
+  if (event.type == T::MouseWheel) {
+    TControl* target = activeControl_ ? static_cast<TControl*>(activeControl_) : ControlAt(p);
+    if (target) {
+      TPoint q = PointIn(target, p);
+      target->MouseWheel(shift, event.wheel, q.x, q.y);
+    }
+    return;
+  }
+
+  TControl* target = capture_ ? capture_ : ControlAt(p);
+  TControl* receiver = target ? target : this;
+  TPoint q = PointIn(receiver, p);
+  std::weak_ptr<bool> formAlive = AliveToken();
+  std::weak_ptr<bool> alive = receiver->AliveToken();
+
+  switch (event.type) {
+    case T::MouseDown: {
+      if (Application) Application->CancelHint();
+      unsigned bit = BitOf(event.button);
+      if (buttonsHeld_ == 0) capture_ = target;
+      buttonsHeld_ |= bit;
+      if (auto* w = dynamic_cast<TWinControl*>(receiver); w && w != this && w->CanFocus()) {
+        TWinControl* focus = w->FocusTarget();
+        if (focus && focus->TabStop()) focus->SetFocus();
+        if (alive.expired() || formAlive.expired()) return;
+      }
+      TMouseButton button = ButtonOf(event.button);
+      receiver->MouseDown(button, shift, q.x, q.y);
+      if (doubleClick && !alive.expired() && button == TMouseButton::mbLeft) receiver->DblClick();
+      break;
+    }
+    case T::MouseUp: {
+      unsigned bit = BitOf(event.button);
+      buttonsHeld_ &= ~bit;
+      if (buttonsHeld_ == 0) capture_ = nullptr;
+      receiver->MouseUp(ButtonOf(event.button), shift, q.x, q.y);
+      if (formAlive.expired()) return;
+      if (event.button == platform::MouseButton::Right && buttonsHeld_ == 0 && Visible()) {
+        // The context menu belongs to whatever lies under the pointer at the release.
+        TControl* under = ControlAt(p);
+        ShowContextMenu(under, event.screenPos);
+      }
+      break;
+    }
+    case T::MouseMove:
+      if (!capture_) SetHover(target);
+      receiver->MouseMove(shift, q.x, q.y);
+      if (!formAlive.expired() && Application && !capture_) {
+        Application->HintMouseMessage(target ? target : this, event.screenPos);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void TCustomForm::ShowContextMenu(TControl* control, TPoint screen) {
+  for (TControl* c = control ? control : this; c; c = c->Parent()) {
+    if (c->ShowsOwnContextMenu()) {
+      c->ContextMenu(screen);
+      return;
+    }
+    if (TPopupMenu* menu = c->PopupMenu()) {
+      menu->SetPopupComponent(control ? control : this);
+      menu->Popup(screen.x, screen.y);
+      return;
+    }
+  }
+}
+
+void TCustomForm::KeyEvent(const platform::Event& event) {
+  using T = platform::Event::Type;
+  if (Application && Application->ModalPopup()) {
+    if (event.type == T::KeyDown) {
+      if (auto* popup = dynamic_cast<TPopupSurface*>(Application->ModalPopup())) popup->KeyDown(event.key, event.state);
+    }
+    return;
+  }
+  if (event.type == T::KeyDown && Application) Application->CancelHint();
+  TShiftState shift = ShiftOf(event.state, false);
+  int key = event.key;
+  TWinControl* target = activeControl_;
+
+  if (event.type == T::KeyUp) {
+    if (target) target->KeyUp(key, shift);
+    return;
+  }
+
+  bool ctrl = (event.state & platform::kCtrl) != 0;
+  bool alt = (event.state & platform::kAlt) != 0;
+  bool shiftKey = (event.state & platform::kShift) != 0;
+  if (key == platform::kKeyTab && !ctrl && !alt && (!target || !target->WantsTab())) {
+    SelectNext(!shiftKey);
+    return;
+  }
+  if (!target) return;
+  if (key == platform::kKeyApps || (key == platform::kKeyF10 && shiftKey)) {
+    TPoint screen = target->ClientToScreen({2, target->Height() / 2});
+    ShowContextMenu(target, screen);
+    return;
+  }
+
+  std::weak_ptr<bool> alive = target->AliveToken();
+  target->KeyDown(key, shift);
+  if (alive.expired() || key == 0) return;
+
+  if (ctrl && !alt && key >= 'A' && key <= 'Z') {
+    char c = static_cast<char>(key - 'A' + 1);
+    target->KeyPress(c);
+  } else if (!event.text.empty()) {
+    target->TypeText(Utf8ToAnsi(event.text));
+  } else if (key == platform::kKeyBack || key == platform::kKeyReturn || key == platform::kKeyEscape) {
+    char c = static_cast<char>(key);
+    target->KeyPress(c);
+  }
+}
+
+}  // namespace vcl

@@ -1,0 +1,24 @@
+#include "vcl/native_window.h"
+
+#include "vcl/application.h"
+
+namespace vcl {
+
+TNativeWindow::~TNativeWindow() { DestroyNativeWindow(); }
+
+platform::WindowId TNativeWindow::CreateNativeWindow(platform::WindowKind kind) {
+  if (window_ == 0) {
+    window_ = platform::Current().CreateWindow(kind);
+    if (Application) Application->RegisterWindow(window_, this);
+  }
+  return window_;
+}
+
+void TNativeWindow::DestroyNativeWindow() {
+  if (window_ == 0) return;
+  if (Application) Application->UnregisterWindow(window_);
+  platform::Current().DestroyWindow(window_);
+  window_ = 0;
+}
+
+}  // namespace vcl
