@@ -211,7 +211,20 @@ struct IntegerCase {
   std::string text;
   std::optional<std::int32_t> value;
 
-  friend std::ostream& operator<<(std::ostream& out, const IntegerCase& c) { return out << "'" << c.text << "'"; }
+  // Escaped, so that test names stay readable for tabs, NULs and non-ASCII bytes.
+  friend std::ostream& operator<<(std::ostream& out, const IntegerCase& c) {
+    out << "'";
+    for (unsigned char ch : c.text) {
+      if (ch >= 0x20 && ch < 0x7F) {
+        out << ch;
+      } else {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", ch);
+        out << escaped;
+      }
+    }
+    return out << "'";
+  }
 };
 
 class ParseIntegerTest : public testing::TestWithParam<IntegerCase> {};

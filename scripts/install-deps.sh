@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, testing and running Baudora need.
+# Does nothing (and needs no root) when every package is already installed.
+set -euo pipefail
+
+packages=(
+  # Build
+  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-format
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libx11-dev libxext-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core
+  # End-to-end tests: X server, window manager, compositor, tray host, notification daemon, input
+  xvfb xauth openbox xcompmgr trayer dunst xdotool imagemagick x11-utils x11-xserver-utils x11-apps
+  xdg-utils dbus-daemon dbus-bin
+)
+
+missing=()
+installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null || true)
+for package in "${packages[@]}"; do
+  if ! grep -qx "${package} installed" <<<"${installed}"; then
+    missing+=("${package}")
+  fi
+done
+
+if [ "${#missing[@]}" -eq 0 ]; then
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  as_root=(sudo)
+fi
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
