@@ -27,7 +27,7 @@ using Extended = long double;
 enum class Failure {
   RateNotInteger,  // the rate text is no integer
   RateZero,        // a non-zero value divided by a rate of 0
-  ZeroByZero,      // zero divided by a rate of 0 (the clock, or the real rate minus the rate, is 0)
+  ZeroByZero,      // zero divided by a rate of 0 (the clock or the real rate is 0)
   DivisorZero,     // (UBRR + 1) * samples per bit is 0, that is UBRR = -1
 };
 
