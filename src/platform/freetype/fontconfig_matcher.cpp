@@ -47,12 +47,18 @@ std::optional<FaceSource> FontconfigMatcher::Match(const std::string& family, bo
     source->path = reinterpret_cast<const char*>(file);
     int index = 0;
     if (FcPatternGetInteger(font, FC_INDEX, 0, &index) == FcResultMatch) source->index = index;
+    // The usual configuration marks a face it had to embolden or slant (embolden, a shearing
+    // matrix) and then reports the style asked for, not the file's own.
     int weight = FC_WEIGHT_REGULAR;
     FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
     int slant = FC_SLANT_ROMAN;
     FcPatternGetInteger(font, FC_SLANT, 0, &slant);
-    source->syntheticBold = bold && weight < FC_WEIGHT_DEMIBOLD;
-    source->syntheticItalic = italic && slant == FC_SLANT_ROMAN;
+    FcBool embolden = FcFalse;
+    FcPatternGetBool(font, FC_EMBOLDEN, 0, &embolden);
+    FcMatrix* matrix = nullptr;
+    const bool sheared = FcPatternGetMatrix(font, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix->xy != 0;
+    source->syntheticBold = bold && (weight < FC_WEIGHT_DEMIBOLD || embolden);
+    source->syntheticItalic = italic && (slant == FC_SLANT_ROMAN || sheared);
   }
   FcPatternDestroy(font);
   return source;

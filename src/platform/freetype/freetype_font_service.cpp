@@ -51,10 +51,10 @@ long long DrawNullRun(std::u32string_view text, long long x, int baselineY, Colo
     if (text[static_cast<std::size_t>(i)] == U' ') continue;
     const long long left = x + i * kNullAdvance + 1;
     const long long right = left + kNullAdvance - 2;
-    const int top = baselineY - 7;
+    const long long top = static_cast<long long>(baselineY) - 7;
     FillRow(target, area, top, left, right, colour);
-    FillRow(target, area, baselineY - 1, left, right, colour);
-    for (int y = top + 1; y < baselineY - 1; ++y) {
+    FillRow(target, area, top + 6, left, right, colour);
+    for (long long y = top + 1; y < top + 6; ++y) {
       FillRow(target, area, y, left, left + 1, colour);
       FillRow(target, area, y, right - 1, right, colour);
     }
@@ -144,11 +144,11 @@ void FreeTypeFontService::Draw(FontId font, std::u32string_view text, int x, int
                                : DrawNullRun(text, x, baselineY, colour, target, area);
   if (f.request.underline) {
     const int offset = f.face ? f.face->UnderlineOffset() : 1;
-    FillRow(target, area, baselineY + offset, x, end, colour);
+    FillRow(target, area, static_cast<long long>(baselineY) + offset, x, end, colour);
   }
   if (f.request.strikeOut) {
     const int offset = f.face ? f.face->StrikeOutOffset() : kNullMetrics.ascent / 3;
-    FillRow(target, area, baselineY - offset, x, end, colour);
+    FillRow(target, area, static_cast<long long>(baselineY) - offset, x, end, colour);
   }
 }
 
@@ -156,8 +156,6 @@ void FreeTypeFontService::Draw(FontId font, std::u32string_view text, int x, int
 
 namespace platform {
 
-std::unique_ptr<FontService> CreateFreeTypeFontService() {
-  return std::make_unique<freetype::FreeTypeFontService>();
-}
+std::unique_ptr<FontService> CreateFreeTypeFontService() { return std::make_unique<freetype::FreeTypeFontService>(); }
 
 }  // namespace platform

@@ -34,12 +34,13 @@ inline Rect DrawableArea(const MutablePixelView& target, const Rect& clip) {
 }
 
 // Paints the pixels [x0, x1) of row y that lie inside `area` (already limited to the target).
-inline void FillRow(const MutablePixelView& target, const Rect& area, int y, long long x0, long long x1, Colour c) {
+inline void FillRow(const MutablePixelView& target, const Rect& area, long long y, long long x0, long long x1,
+                    Colour c) {
   if (y < area.top || y >= area.bottom) return;
   const int from = static_cast<int>(std::max<long long>(x0, area.left));
   const int to = static_cast<int>(std::min<long long>(x1, area.right));
   for (int x = from; x < to; ++x) {
-    std::uint8_t* p = PixelAt(target, x, y);
+    std::uint8_t* p = PixelAt(target, x, static_cast<int>(y));
     p[0] = c.b;
     p[1] = c.g;
     p[2] = c.r;

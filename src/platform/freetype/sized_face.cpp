@@ -12,15 +12,18 @@
 namespace platform::freetype {
 namespace {
 
-// Vertical-only snapping keeps the stems of small UI text sharp while the spacing between letters
-// stays even; full hinting squeezes letters together at 11 pixels.
+// Vertical-only snapping: crisp baselines and x-heights with even letter spacing. For TrueType faces
+// FreeType's default interpreter does the same in normal mode; light also keeps faces that only the
+// auto-hinter can hint from being distorted sideways.
 constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_LIGHT;
 
 // The slant of a made-up italic: about 12 degrees, as most oblique faces use.
 constexpr FT_Fixed kShear = 0x0366A;
 constexpr double kShearRatio = kShear / 65536.0;
 
-int RoundPixels(FT_Pos value26_6) { return static_cast<int>(value26_6 >= 0 ? (value26_6 + 32) >> 6 : -((-value26_6 + 32) >> 6)); }
+int RoundPixels(FT_Pos value26_6) {
+  return static_cast<int>(value26_6 >= 0 ? (value26_6 + 32) >> 6 : -((-value26_6 + 32) >> 6));
+}
 
 int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
 
@@ -64,19 +67,25 @@ void SizedFace::ComputeMetrics() {
   const FT_Size_Metrics& size = face_->size->metrics;
   if (source_.syntheticBold) boldPixels_ = std::max(1, (size.y_ppem + 12) / 24);
 
-  metrics_.ascent = std::max(1, RoundPixels(size.ascender));
-  metrics_.descent = std::max(0, RoundPixels(-size.descender));
+  // FreeType rounds a scalable face's line metrics outwards (DejaVu Sans at 11 px: 11 + 3); the
+  // classic UI fonts give 13 pixel lines there, so round the exact values to the nearest pixel.
+  const FT_Pos ascender = FT_IS_SCALABLE(face_) ? FT_MulFix(face_->ascender, size.y_scale) : size.ascender;
+  const FT_Pos descender = FT_IS_SCALABLE(face_) ? FT_MulFix(face_->descender, size.y_scale) : size.descender;
+  metrics_.ascent = std::max(1, RoundPixels(ascender));
+  metrics_.descent = std::max(0, RoundPixels(-descender));
   metrics_.height = metrics_.ascent + metrics_.descent;
 
   // A .notdef without an advance would make missing characters vanish; '?' shows that something is there.
   missingGlyph_ = 0;
-  if (FT_Load_Glyph(face_, 0, kLoadFlags) != 0 || face_->glyph->advance.x <= 0) missingGlyph_ = FT_Get_Char_Index(face_, '?');
+  if (FT_Load_Glyph(face_, 0, kLoadFlags) != 0 || face_->glyph->advance.x <= 0)
+    missingGlyph_ = FT_Get_Char_Index(face_, '?');
 
   int sum = 0;
   for (char32_t ch = U'a'; ch <= U'z'; ++ch) sum += Advance(ch);
   metrics_.averageWidth = (sum + 13) / 26;
 
-  reach_ = size.y_ppem + boldPixels_ + 2;
+  // Generous: accents, swashes and the slant of an italic may stick out well beyond the em.
+  reach_ = 2 * size.y_ppem + boldPixels_ + 2;
 
   underlineOffset_ = 1;
   strikeOutOffset_ = std::max(1, metrics_.ascent / 3);
@@ -92,8 +101,9 @@ void SizedFace::ComputeMetrics() {
 }
 
 std::uint32_t SizedFace::Lookup(char32_t ch) {
+  if (ch < kDirectChars && directChars_[ch] != IndexMap::kNone) return directChars_[ch];
   const std::uint32_t code = ch > 0x10FFFF ? 0xFFFDu : static_cast<std::uint32_t>(ch);
-  std::uint32_t record = byChar_.Find(code);
+  std::uint32_t record = code < kDirectChars ? IndexMap::kNone : byChar_.Find(code);
   if (record != IndexMap::kNone) return record;
   unsigned index = FT_Get_Char_Index(face_, code);
   if (index == 0) index = missingGlyph_;
@@ -102,7 +112,10 @@ std::uint32_t SizedFace::Lookup(char32_t ch) {
     record = LoadGlyph(index);
     byGlyphIndex_.Insert(index, record);
   }
-  byChar_.Insert(code, record);
+  if (code < kDirectChars)
+    directChars_[code] = record;
+  else
+    byChar_.Insert(code, record);
   return record;
 }
 
@@ -121,9 +134,8 @@ void SizedFace::Render(Glyph& glyph) {
   const bool outline = slot->format == FT_GLYPH_FORMAT_OUTLINE;
   if (outline) {
     if (boldPixels_ > 0) {
-      // Widen to the right only, as the advance grows by the same amount.
+      // FreeType widens to the right only, into the extra advance.
       FT_Outline_EmboldenXY(&slot->outline, boldPixels_ * 64, 0);
-      FT_Outline_Translate(&slot->outline, boldPixels_ * 32, 0);
     }
     if (source_.syntheticItalic) {
       FT_Matrix shear{0x10000, kShear, 0, 0x10000};
@@ -157,15 +169,16 @@ void SizedFace::Render(Glyph& glyph) {
   const unsigned char* top = bitmap.pitch >= 0 ? bitmap.buffer : bitmap.buffer - bitmap.pitch * (rows - 1);
   for (int row = 0; row < rows; ++row) {
     const unsigned char* src = top + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
-    std::uint8_t* dst = coverage_.data() + glyph.offset + static_cast<std::size_t>(row) * glyph.width +
-                        (rowShift(row) - minShift);
+    std::uint8_t* dst =
+        coverage_.data() + glyph.offset + static_cast<std::size_t>(row) * glyph.width + (rowShift(row) - minShift);
     for (int col = 0; col < width; ++col) {
       unsigned value;
       if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
         value = (src[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0;
       else
         value = grays == 255 ? src[col] : std::min(255u, src[col] * 255u / grays);
-      for (int s = 0; s <= smear; ++s) dst[col + s] = std::max<std::uint8_t>(dst[col + s], static_cast<std::uint8_t>(value));
+      for (int s = 0; s <= smear; ++s)
+        dst[col + s] = std::max<std::uint8_t>(dst[col + s], static_cast<std::uint8_t>(value));
     }
   }
 }
@@ -173,14 +186,14 @@ void SizedFace::Render(Glyph& glyph) {
 void SizedFace::Blit(const Glyph& glyph, long long penX, int baselineY, Colour colour, const MutablePixelView& target,
                      const Rect& area) const {
   const long long left = penX + glyph.left;
-  const int top = baselineY - glyph.top;
+  const long long top = static_cast<long long>(baselineY) - glyph.top;
   const int fromCol = static_cast<int>(std::max<long long>(0, area.left - left));
   const int toCol = static_cast<int>(std::min<long long>(glyph.width, area.right - left));
-  const int fromRow = std::max(0, area.top - top);
-  const int toRow = std::min(glyph.rows, area.bottom - top);
+  const int fromRow = static_cast<int>(std::max<long long>(0, area.top - top));
+  const int toRow = static_cast<int>(std::min<long long>(glyph.rows, area.bottom - top));
   for (int row = fromRow; row < toRow; ++row) {
     const std::uint8_t* src = coverage_.data() + glyph.offset + static_cast<std::size_t>(row) * glyph.width;
-    std::uint8_t* dst = PixelAt(target, static_cast<int>(left + fromCol), top + row);
+    std::uint8_t* dst = PixelAt(target, static_cast<int>(left + fromCol), static_cast<int>(top + row));
     for (int col = fromCol; col < toCol; ++col, dst += 3) {
       const unsigned a = src[col];
       if (a != 0) BlendPixel(dst, colour, a);
@@ -191,6 +204,10 @@ void SizedFace::Blit(const Glyph& glyph, long long penX, int baselineY, Colour c
 long long SizedFace::DrawRun(std::u32string_view text, long long x, int baselineY, Colour colour,
                              const MutablePixelView& target, const Rect& area) {
   long long pen = x;
+  // A run far above or below the clip shows nothing, not even its lines.
+  if (baselineY + static_cast<long long>(reach_) <= area.top ||
+      baselineY - static_cast<long long>(reach_) >= area.bottom)
+    return pen;
   for (char32_t ch : text) {
     if (pen - reach_ >= area.right) break;
     const std::uint32_t record = Lookup(ch);

@@ -38,8 +38,8 @@ class SizedFace {
   // Draws glyphs from pen position x; `area` is the clip already limited to the target.
   // Returns the pen position where drawing ended: after the text, or somewhere at or beyond
   // the right edge of `area` when the rest of the text could not show.
-  long long DrawRun(std::u32string_view text, long long x, int baselineY, Colour colour,
-                    const MutablePixelView& target, const Rect& area);
+  long long DrawRun(std::u32string_view text, long long x, int baselineY, Colour colour, const MutablePixelView& target,
+                    const Rect& area);
 
  private:
   struct Glyph {
@@ -71,6 +71,9 @@ class SizedFace {
   int underlineOffset_ = 1;
   int strikeOutOffset_ = 3;
   std::vector<Glyph> glyphs_;
+  // Latin and Cyrillic, the program's texts, without hashing.
+  static constexpr std::uint32_t kDirectChars = 0x500;
+  std::vector<std::uint32_t> directChars_ = std::vector<std::uint32_t>(kDirectChars, IndexMap::kNone);
   IndexMap byChar_;
   IndexMap byGlyphIndex_;
   std::vector<std::uint8_t> coverage_;
