@@ -7,7 +7,9 @@ packages=(
   # Build
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  libx11-dev libxext-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core
+  libx11-dev libxext-dev libfreetype-dev libfontconfig-dev libpng-dev
+  # Fonts: Liberation Sans has the metrics the window was laid out for; DejaVu is the fallback
+  fonts-liberation2 fonts-dejavu-core
   # End-to-end tests: X server, window manager, compositor, tray host, notification daemon, input
   xvfb xauth openbox xcompmgr trayer dunst xdotool imagemagick x11-utils x11-xserver-utils x11-apps
   xdg-utils dbus-daemon dbus-bin
