@@ -1,0 +1,81 @@
+// The program's one window: the layout's controls as fields and the handlers wired to them.
+#pragma once
+
+#include <cstdint>
+
+#include "vcl/check_box.h"
+#include "vcl/combo_box.h"
+#include "vcl/edit.h"
+#include "vcl/form.h"
+#include "vcl/group_box.h"
+#include "vcl/image.h"
+#include "vcl/label.h"
+#include "vcl/menu.h"
+#include "vcl/radio_group.h"
+#include "vcl/shape.h"
+#include "vcl/spin_edit.h"
+
+namespace baudora {
+
+using namespace vcl;
+
+class TForm1 : public TForm {
+  VCL_CLASS_INFO
+ public:
+  explicit TForm1(TComponent* Owner);
+
+  // Controls of the layout, filled in when it loads.
+  TPopupMenu* pm = nullptr;
+  TMenuItem* N1 = nullptr;
+  TMenuItem* N3 = nullptr;
+  TMenuItem* N2 = nullptr;
+  TShape* image1 = nullptr;
+  TRadioGroup* mode = nullptr;
+  TGroupBox* gr1 = nullptr;
+  TShape* Shape3 = nullptr;
+  TEdit* baud = nullptr;
+  TLabel* Label1 = nullptr;
+  TLabel* Label2 = nullptr;
+  TSpinEdit* fosc = nullptr;
+  TCheckBox* ckdiv = nullptr;
+  TLabel* Label3 = nullptr;
+  TComboBox* baud1 = nullptr;
+  TImage* cls = nullptr;
+  TImage* hlp = nullptr;
+  TLabel* Label4 = nullptr;
+  TSpinEdit* ubrr = nullptr;
+
+  // Handlers, wired by name from the layout.
+  void hlpMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void hlpMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void hlpClick(TObject* Sender);
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void clsClick(TObject* Sender);
+  void Image1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void Image1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void FormCreate(TObject* Sender);
+  void baud1Change(TObject* Sender);
+  void foscChange(TObject* Sender);
+  void ubrrChange(TObject* Sender);
+  void modeClick(TObject* Sender);
+  void Label4Click(TObject* Sender);
+
+ private:
+  // Reads the clock and the mode into ClockHz and SamplesPerBit.
+  void RefreshInputs();
+  // Shows the real rate and the deviation for UBRR `u` in the result box.
+  void ShowResult(std::int32_t u);
+};
+
+extern TForm1* Form1;
+
+// Derived inputs of the calculation, written at the start of every run of baud1Change and
+// ubrrChange and read only by them.
+extern double ClockHz;
+extern std::int32_t SamplesPerBit;
+
+// Where the window and the pointer were at the last press on a drag surface.
+extern TPoint DragFormOrigin;
+extern TPoint DragMouseOrigin;
+
+}  // namespace baudora

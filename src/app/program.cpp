@@ -1,0 +1,27 @@
+#include "app/program.h"
+
+#include "app/main_form.h"
+
+namespace vcl {
+void RegisterEditControls();
+void RegisterSimpleControls();
+}  // namespace vcl
+
+namespace baudora {
+
+void RegisterClasses() {
+  vcl::RegisterEditControls();
+  vcl::RegisterSimpleControls();
+  vcl::RegisterClass(TForm1::StaticClass());
+}
+
+std::unique_ptr<vcl::TApplication> StartProgram() {
+  RegisterClasses();
+  auto application = std::make_unique<vcl::TApplication>(nullptr);
+  application->Initialize();
+  application->SetTitle("BAUDORA");
+  application->CreateForm(Form1);
+  return application;
+}
+
+}  // namespace baudora
