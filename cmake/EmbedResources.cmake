@@ -7,6 +7,7 @@ function(baudora_embed_resources target)
     OUTPUT "${out}"
     COMMAND ${CMAKE_COMMAND} -DOUT=${out} "-DINPUTS=${inputs}" -P "${PROJECT_SOURCE_DIR}/cmake/EmbedFiles.cmake"
     DEPENDS ${inputs} "${PROJECT_SOURCE_DIR}/cmake/EmbedFiles.cmake"
-    COMMENT "Embedding resources for ${target}")
+    COMMENT "Embedding resources for ${target}"
+    VERBATIM)  # keeps the ;-list of inputs one argument instead of a shell command separator
   target_sources(${target} PRIVATE "${out}")
 endfunction()
