@@ -138,7 +138,6 @@ class TApplication : public TComponent {
   std::weak_ptr<bool> hintControlAlive_;
   TimerId hintTimer_ = 0;
   TimerId hideTimer_ = 0;
-  std::int64_t hintHiddenAt_ = -1;
 };
 
 // The one application object (created by the program entry or a test).
