@@ -9,6 +9,11 @@ std::unique_ptr<Backend>& Slot() {
   static std::unique_ptr<Backend> backend;
   return backend;
 }
+
+std::uint64_t& Serial() {
+  static std::uint64_t serial = 0;
+  return serial;
+}
 }  // namespace
 
 Backend& Current() {
@@ -20,8 +25,16 @@ Backend& Current() {
   return *backend;
 }
 
-void Install(std::unique_ptr<Backend> backend) { Slot() = std::move(backend); }
+void Install(std::unique_ptr<Backend> backend) {
+  Slot() = std::move(backend);
+  ++Serial();
+}
 
-void Uninstall() { Slot().reset(); }
+void Uninstall() {
+  Slot().reset();
+  ++Serial();
+}
+
+std::uint64_t InstallSerial() { return Serial(); }
 
 }  // namespace platform

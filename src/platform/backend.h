@@ -169,6 +169,9 @@ Backend& Current();
 void Install(std::unique_ptr<Backend> backend);
 // Releases the installed backend (end of a test or of the program).
 void Uninstall();
+// Changes with every Install and Uninstall. Objects that cache what a backend handed out (font
+// ids) compare it, since a new backend may well live at the address of the one before.
+std::uint64_t InstallSerial();
 
 // The backend of the platform the program was built for (X11 on Linux); provided by that backend.
 // Prints a one-line reason and returns nullptr when it cannot start (no display).
