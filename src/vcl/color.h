@@ -24,8 +24,26 @@ enum TColor : std::int32_t {
   clFuchsia = 0xFF00FF,
   clAqua = 0xFFFF00,
   clWhite = 0xFFFFFF,
+  clMoneyGreen = 0xC0DCC0,
+  clSkyBlue = 0xF0CAA6,
+  clCream = 0xF0FBFF,
+  clMedGray = 0xA4A0A0,
   // System colours: the high byte 0xFF and the system's colour index.
   clScrollBar = static_cast<std::int32_t>(0xFF000000),
+  clBackground = static_cast<std::int32_t>(0xFF000001),
+  clActiveCaption = static_cast<std::int32_t>(0xFF000002),
+  clInactiveCaption = static_cast<std::int32_t>(0xFF000003),
+  clWindowFrame = static_cast<std::int32_t>(0xFF000006),
+  clCaptionText = static_cast<std::int32_t>(0xFF000009),
+  clActiveBorder = static_cast<std::int32_t>(0xFF00000A),
+  clInactiveBorder = static_cast<std::int32_t>(0xFF00000B),
+  clAppWorkSpace = static_cast<std::int32_t>(0xFF00000C),
+  clInactiveCaptionText = static_cast<std::int32_t>(0xFF000013),
+  clHotLight = static_cast<std::int32_t>(0xFF00001A),
+  clGradientActiveCaption = static_cast<std::int32_t>(0xFF00001B),
+  clGradientInactiveCaption = static_cast<std::int32_t>(0xFF00001C),
+  clMenuHighlight = static_cast<std::int32_t>(0xFF00001D),
+  clMenuBar = static_cast<std::int32_t>(0xFF00001E),
   clWindow = static_cast<std::int32_t>(0xFF000005),
   clWindowText = static_cast<std::int32_t>(0xFF000008),
   clMenu = static_cast<std::int32_t>(0xFF000004),
@@ -45,7 +63,9 @@ enum TColor : std::int32_t {
   clDefault = 0x20000000,
 };
 
-// The plain 0x00BBGGRR value of a colour, resolving system colours to the library's palette.
+// The plain 0x00BBGGRR value of a colour, resolving system colours to the library's palette
+// (the classic light Windows scheme). clNone and clDefault are markers, not colours: callers
+// test for them first; passed here they give their low 24 bits (white and black).
 std::uint32_t ColorToRGB(TColor color);
 inline std::uint8_t RedOf(std::uint32_t rgb) { return static_cast<std::uint8_t>(rgb & 0xFF); }
 inline std::uint8_t GreenOf(std::uint32_t rgb) { return static_cast<std::uint8_t>((rgb >> 8) & 0xFF); }

@@ -1,11 +1,12 @@
 // A font description, opened through the backend's font service when first drawn with.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
+#include "platform/font_service.h"
 #include "vcl/color.h"
 #include "vcl/object.h"
-#include "platform/font_service.h"
 
 namespace vcl {
 
@@ -17,7 +18,13 @@ struct EnumNames<TFontStyle> {
 };
 
 using TFontCharset = std::uint8_t;
+constexpr TFontCharset ANSI_CHARSET = 0;
 constexpr TFontCharset DEFAULT_CHARSET = 1;
+constexpr TFontCharset SYMBOL_CHARSET = 2;
+constexpr TFontCharset RUSSIAN_CHARSET = 204;
+constexpr TFontCharset OEM_CHARSET = 255;
+// Layout values: a number 0..255 or one of the names above.
+bool CharsetFromLayout(const TLayoutValue& v, TFontCharset& out);
 
 class TFont : public TPersistent {
   VCL_CLASS_INFO
@@ -45,7 +52,7 @@ class TFont : public TPersistent {
   platform::FontId Handle() const;
   platform::FontMetrics Metrics() const;
 
-  // Raised after every change (controls repaint and resize themselves).
+  // Raised after every change (controls repaint and resize themselves); Assign raises it once.
   std::function<void()> OnChange;
 
  private:
@@ -56,7 +63,10 @@ class TFont : public TPersistent {
   TColor color_ = clWindowText;
   TFontStyles style_;
   TFontCharset charset_ = DEFAULT_CHARSET;
+  // The opened face and where it came from: a new backend (every test installs one) means a new id.
   mutable platform::FontId handle_ = -1;
+  mutable platform::FontService* service_ = nullptr;
+  mutable std::uint64_t serial_ = 0;
 };
 
 }  // namespace vcl
