@@ -42,6 +42,7 @@ class TBitmap : public TPersistent {
   // Drawn with the colour of its bottom-left pixel left out when Transparent is on.
   bool Transparent() const { return transparent_; }
   void SetTransparent(bool on) { transparent_ = on; }
+  // clNone for an empty bitmap.
   TColor TransparentColor() const;
 
   // Reads a Windows .bmp file; false (and unchanged) when it cannot be read.
@@ -68,8 +69,9 @@ class TIcon : public TPersistent {
   // Pixel colour (0x00BBGGRR) and whether it is drawn.
   std::uint32_t PixelAt(int x, int y) const;
   bool OpaqueAt(int x, int y) const;
-  // For window and notification-area icons.
+  // For window and notification-area icons: alpha 0 where the mask leaves a pixel out.
   platform::IconImage ToIconImage() const;
+  bool Assign(const TPersistent& source) override;
 
  private:
   int width_ = 0;
