@@ -1,0 +1,137 @@
+#include "vcl/classic_paint.h"
+
+#include <algorithm>
+#include <array>
+
+#include "vcl/draw_text.h"
+
+namespace vcl {
+
+namespace {
+
+// Fills one horizontal run of pixels.
+void Run(TCanvas& canvas, int x0, int x1, int y, TColor color) {
+  for (int x = x0; x <= x1; ++x) canvas.Pixel(x, y, color);
+}
+
+void Column(TCanvas& canvas, int x, int y0, int y1, TColor color) {
+  for (int y = y0; y <= y1; ++y) canvas.Pixel(x, y, color);
+}
+
+// The rows of the radio circle's discs: the outer ring's outline, the inner ring's and the
+// white middle, each as [first, last] column per row (first > last: none).
+struct Span {
+  int first, last;
+};
+constexpr std::array<Span, kRadioSize> kOuterDisc = {
+    {{4, 7}, {2, 9}, {1, 10}, {1, 10}, {0, 11}, {0, 11}, {0, 11}, {0, 11}, {1, 10}, {1, 10}, {2, 9}, {4, 7}}};
+constexpr std::array<Span, kRadioSize> kInnerDisc = {
+    {{1, 0}, {4, 7}, {2, 9}, {2, 9}, {1, 10}, {1, 10}, {1, 10}, {1, 10}, {2, 9}, {2, 9}, {4, 7}, {1, 0}}};
+constexpr std::array<Span, kRadioSize> kMiddle = {
+    {{1, 0}, {1, 0}, {4, 7}, {3, 8}, {2, 9}, {2, 9}, {2, 9}, {2, 9}, {3, 8}, {4, 7}, {1, 0}, {1, 0}}};
+constexpr std::array<Span, 4> kDot = {{{5, 6}, {4, 7}, {4, 7}, {5, 6}}};
+
+bool In(const std::array<Span, kRadioSize>& disc, int x, int y) { return x >= disc[y].first && x <= disc[y].last; }
+
+}  // namespace
+
+void DrawFocusRect(TCanvas& canvas, const TRect& r) {
+  if (r.Empty()) return;
+  auto invert = [&canvas](int x, int y) {
+    TColor c = canvas.PixelAt(x, y);
+    if (c == clNone) return;
+    canvas.Pixel(x, y, static_cast<TColor>(~static_cast<std::uint32_t>(c) & 0xFFFFFF));
+  };
+  // One dot every other pixel, continuing round the corners.
+  for (int x = r.left; x < r.right; x += 2) invert(x, r.top);
+  for (int x = r.left + ((r.Height() - 1) % 2); x < r.right; x += 2) invert(x, r.bottom - 1);
+  for (int y = r.top + 2; y < r.bottom - 1; y += 2) invert(r.left, y);
+  for (int y = r.top + 1 + ((r.Width() - 1) % 2); y < r.bottom - 1; y += 2) invert(r.right - 1, y);
+}
+
+void DrawControlText(TCanvas& canvas, TRect r, const AnsiString& text, std::uint32_t flags, bool enabled) {
+  const TBrushStyle savedBrush = canvas.Brush().Style;
+  const TColor savedColor = canvas.Font().Color();
+  canvas.Brush().Style = TBrushStyle::bsClear;
+  if (enabled) {
+    DrawTextAnsi(canvas, text, r, flags);
+  } else {
+    // The classic engraved look: a white copy one pixel down-right under a grey one.
+    TRect shadow = r.Offset(1, 1);
+    canvas.Font().SetColor(clBtnHighlight);
+    DrawTextAnsi(canvas, text, shadow, flags);
+    canvas.Font().SetColor(clBtnShadow);
+    DrawTextAnsi(canvas, text, r, flags);
+    canvas.Font().SetColor(savedColor);
+  }
+  canvas.Brush().Style = savedBrush;
+}
+
+int DrawGroupFrame(TCanvas& canvas, const TRect& bounds, const AnsiString& caption, TColor background, bool enabled) {
+  const int captionHeight = caption.empty() ? 0 : canvas.TextHeight("0");
+  const TBrush saved = canvas.Brush();
+  canvas.Brush().Style = TBrushStyle::bsSolid;
+  const int top = bounds.top + (caption.empty() ? 0 : captionHeight / 2 - 1);
+  // Etched: a white frame one pixel down-right under a grey one.
+  canvas.Brush().Color = clBtnHighlight;
+  canvas.FrameRect({bounds.left + 1, top + 1, bounds.right, bounds.bottom});
+  canvas.Brush().Color = clBtnShadow;
+  canvas.FrameRect({bounds.left, top, bounds.right - 1, bounds.bottom - 1});
+  if (!caption.empty()) {
+    TRect text{bounds.left + 8, bounds.top, bounds.left + 8, bounds.top + captionHeight};
+    DrawTextAnsi(canvas, caption, text, DT_CALCRECT | DT_SINGLELINE);
+    text.right = std::min(text.right, bounds.right - 1);
+    canvas.Brush().Color = background;
+    canvas.FillRect(text);
+    DrawControlText(canvas, text, caption, DT_SINGLELINE, enabled);
+  }
+  canvas.Brush() = saved;
+  return captionHeight;
+}
+
+void DrawCheckGlyph(TCanvas& canvas, int x, int y, TCheckGlyphState state, bool pushed, bool enabled) {
+  const int last = kCheckBoxSize - 1;
+  // Sunken edge: grey and dark grey above and left, white and light grey below and right.
+  Run(canvas, x, x + last - 1, y, clBtnShadow);
+  Column(canvas, x, y, y + last - 1, clBtnShadow);
+  Run(canvas, x, x + last, y + last, clBtnHighlight);
+  Column(canvas, x + last, y, y + last, clBtnHighlight);
+  Run(canvas, x + 1, x + last - 2, y + 1, cl3DDkShadow);
+  Column(canvas, x + 1, y + 1, y + last - 2, cl3DDkShadow);
+  Run(canvas, x + 1, x + last - 1, y + last - 1, cl3DLight);
+  Column(canvas, x + last - 1, y + 1, y + last - 1, cl3DLight);
+  const TColor face = (pushed || !enabled || state == TCheckGlyphState::Grayed) ? clBtnFace : clWindow;
+  for (int row = y + 2; row <= y + last - 2; ++row) Run(canvas, x + 2, x + last - 2, row, face);
+  if (state == TCheckGlyphState::Unchecked) return;
+  const TColor mark = (enabled && state == TCheckGlyphState::Checked) ? clWindowText : clBtnShadow;
+  // The classic tick: seven columns three pixels tall, down for three, then up for four.
+  for (int i = 0; i < 7; ++i) {
+    const int top = i <= 2 ? 5 + i : 9 - i;
+    Column(canvas, x + 3 + i, y + top, y + top + 2, mark);
+  }
+}
+
+void DrawRadioGlyph(TCanvas& canvas, int x, int y, bool checked, bool pushed, bool enabled) {
+  const TColor face = (pushed || !enabled) ? clBtnFace : clWindow;
+  for (int row = 0; row < kRadioSize; ++row) {
+    for (int col = 0; col < kRadioSize; ++col) {
+      if (!In(kOuterDisc, col, row)) continue;
+      // Above the diagonal from bottom-left to top-right the ring is shadowed, below it lit.
+      const bool upperLeft = col + row < kRadioSize - 1;
+      TColor c;
+      if (!In(kInnerDisc, col, row)) {
+        c = upperLeft ? clBtnShadow : clBtnHighlight;
+      } else if (!In(kMiddle, col, row)) {
+        c = upperLeft ? cl3DDkShadow : cl3DLight;
+      } else {
+        c = face;
+      }
+      canvas.Pixel(x + col, y + row, c);
+    }
+  }
+  if (!checked) return;
+  const TColor dot = enabled ? clWindowText : clBtnShadow;
+  for (int row = 0; row < 4; ++row) Run(canvas, x + kDot[row].first, x + kDot[row].last, y + 4 + row, dot);
+}
+
+}  // namespace vcl

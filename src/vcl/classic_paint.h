@@ -1,0 +1,35 @@
+// Pieces of the classic look that several controls draw alike: the dotted focus rectangle,
+// the etched group frame with its caption, the 13 x 13 check box and the 12 x 12 radio circle.
+#pragma once
+
+#include <cstdint>
+
+#include "vcl/canvas.h"
+
+namespace vcl {
+
+// Inverts every other pixel along the edge of r, like the system's focus rectangle.
+void DrawFocusRect(TCanvas& canvas, const TRect& r);
+
+// The etched frame of group boxes and radio groups over `bounds` (control coordinates), in the
+// canvas font. With a caption, the frame's top line runs at half the font height and the caption
+// sits over it at x = 8 on the `background` colour; without one, the frame starts at the top.
+// Returns the height of the caption line (0 without a caption).
+int DrawGroupFrame(TCanvas& canvas, const TRect& bounds, const AnsiString& caption, TColor background, bool enabled);
+
+// Text in the canvas font and colour with DrawTextAnsi's flags, the background left as it is;
+// grey over a white relief when disabled.
+void DrawControlText(TCanvas& canvas, TRect r, const AnsiString& text, std::uint32_t flags, bool enabled);
+
+enum class TCheckGlyphState { Unchecked, Checked, Grayed };
+
+constexpr int kCheckBoxSize = 13;
+constexpr int kRadioSize = 12;
+
+// A sunken 13 x 13 box with its top-left at (x, y); `pushed` (held down or disabled) fills the box
+// with the button face instead of the window colour.
+void DrawCheckGlyph(TCanvas& canvas, int x, int y, TCheckGlyphState state, bool pushed, bool enabled);
+// A sunken 12 x 12 circle with its top-left at (x, y), with a dot when checked.
+void DrawRadioGlyph(TCanvas& canvas, int x, int y, bool checked, bool pushed, bool enabled);
+
+}  // namespace vcl
