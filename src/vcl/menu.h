@@ -17,15 +17,15 @@ class TMenuItem : public TComponent {
   ~TMenuItem() override;
 
   const AnsiString& Caption() const { return caption_; }
-  void SetCaption(const AnsiString& caption) { caption_ = caption; }
+  void SetCaption(const AnsiString& caption);
   bool IsLine() const { return caption_ == "-"; }
   bool Enabled() const { return enabled_; }
-  void SetEnabled(bool v) { enabled_ = v; }
+  void SetEnabled(bool v);
   bool Visible() const { return visible_; }
-  void SetVisible(bool v) { visible_ = v; }
+  void SetVisible(bool v);
   // Shown right-aligned, e.g. "Ctrl+C".
   const AnsiString& ShortCutText() const { return shortCutText_; }
-  void SetShortCutText(const AnsiString& text) { shortCutText_ = text; }
+  void SetShortCutText(const AnsiString& text);
 
   // Sub-items (only one level is used by the program).
   int Count() const { return static_cast<int>(items_.size()); }
@@ -34,16 +34,28 @@ class TMenuItem : public TComponent {
   void Remove(TMenuItem* item);
   TMenuItem* ParentItem() const { return parentItem_; }
 
+  // Runs OnClick when the item is enabled.
   virtual void Click();
   TNotifyEvent OnClick;
 
+  // The layout nests sub-items inside their item.
+  bool AdoptChild(TComponent* child) override;
+  // Weak handle for "does this item still exist" checks around its handler.
+  std::shared_ptr<bool> AliveToken() const { return alive_; }
+
  private:
+  friend class TPopupMenu;
+  // Something that an open menu shows changed.
+  void Changed();
+
   AnsiString caption_;
   AnsiString shortCutText_;
   bool enabled_ = true;
   bool visible_ = true;
   std::vector<TMenuItem*> items_;
   TMenuItem* parentItem_ = nullptr;
+  TPopupMenu* menu_ = nullptr;  // set on a menu's root item
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 class TMenuPopup;  // the pop-up surface that shows an open menu
@@ -57,16 +69,26 @@ class TPopupMenu : public TComponent {
   // The root item; its sub-items are the menu's entries. The layout adds items that name this
   // menu as their parent.
   TMenuItem* Items() { return items_; }
-  // Opens the menu with its top-left at the screen point (moved to stay on the screen).
+  // Opens the menu with its top-left at the screen point (flipped or moved to stay on the
+  // screen) and returns; the menu then takes the mouse and the keyboard until it closes. A chosen
+  // item's OnClick runs after the menu has closed.
   void Popup(int x, int y);
   bool IsOpen() const;
   void CloseMenu();
+  // The surface of the open (or last opened) menu; nullptr before the first Popup.
+  TMenuPopup* Surface() const { return surface_.get(); }
+  // The layout adds the menu's items through this.
+  bool AdoptChild(TComponent* child) override;
   // The control whose right click opened the menu.
   TComponent* PopupComponent() const { return popupComponent_; }
   void SetPopupComponent(TComponent* c) { popupComponent_ = c; }
   TNotifyEvent OnPopup;
 
  private:
+  friend class TMenuItem;
+  // The items changed while the menu is open: it closes rather than show stale entries.
+  void ItemsChanged();
+
   TMenuItem* items_;
   std::unique_ptr<TMenuPopup> surface_;
   TComponent* popupComponent_ = nullptr;
