@@ -1,0 +1,125 @@
+// Single-line edit boxes. TCustomEdit holds the editing model and does everything a text box
+// does with the keyboard, the mouse and the clipboard; the spin edit and the combo box build on
+// it and keep room for their buttons. TEdit publishes it for layouts.
+//
+// OnChange follows every change of the text, by the program (SetText) or by the user, at once
+// and once per change; a write of the text the box already shows changes nothing and raises
+// nothing, and nothing is raised while the form loads.
+#pragma once
+
+#include <cstdint>
+
+#include "vcl/control.h"
+#include "vcl/edit_text.h"
+
+namespace vcl {
+
+class TPopupMenu;
+
+enum class TBorderStyle { bsNone, bsSingle };
+template <>
+struct EnumNames<TBorderStyle> {
+  static inline const std::vector<std::string_view> names = {"bsNone", "bsSingle"};
+};
+
+class TCustomEdit : public TWinControl {
+  VCL_CLASS_INFO
+ public:
+  explicit TCustomEdit(TComponent* owner);
+  ~TCustomEdit() override;
+
+  TBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle style);
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool on);
+  // 0: unlimited. Limits what the user types or pastes; the program may set any text.
+  int MaxLength() const { return model_.MaxLength(); }
+  void SetMaxLength(int length) { model_.SetMaxLength(length); }
+
+  // The selection, as the program sees it.
+  int SelStart() const { return model_.SelStart(); }
+  int SelLength() const { return model_.SelLength(); }
+  AnsiString SelText() const { return model_.SelText(); }
+  // Selects [start, start + length), the caret at the end.
+  void SetSelection(int start, int length);
+  void SelectAll();
+
+  // The editing commands of the keyboard and the context menu. They act as the user's: each
+  // change of the text raises OnChange.
+  bool CanUndo() const { return !readOnly_ && model_.CanUndo(); }
+  void Undo();
+  void CutToClipboard();
+  void CopyToClipboard();
+  void PasteFromClipboard();
+  void ClearSelection();
+
+  const TEditText& Editor() const { return model_; }
+
+  TNotifyEvent OnChange;
+
+  // --- Behaviour -------------------------------------------------------------------------------
+  void Paint(TCanvas& canvas) override;
+  void KeyDown(int& key, TShiftState shift) override;
+  void KeyPress(char& key) override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void DoEnter() override;
+  bool WantsArrows() const override { return true; }
+  // The system's editing menu, unless the program gave the box a menu of its own.
+  bool ShowsOwnContextMenu() const override { return PopupMenu() == nullptr; }
+  void ContextMenu(TPoint screen) override;
+
+ protected:
+  // How the user changed the text, for boxes that react to typing (completion).
+  enum class TEditChange { Typed, Deleted, Pasted, Undone };
+
+  // Where the text goes, in control coordinates: inside the border, less the room of buttons.
+  virtual TRect EditRect() const;
+  // Raises OnChange, except while loading.
+  virtual void Change();
+  // The user changed the model's text; publishes it (CommitEdit). Subclasses may adjust the
+  // model first.
+  virtual void UserEdited(TEditChange change);
+  // Makes the model's text the control's Text; raises OnChange when it differs. Returns false
+  // when a handler destroyed the box.
+  bool CommitEdit();
+  TEditText& Model() { return model_; }
+  // Brings the model's character widths and view width up to date with the font and bounds.
+  void PrepareModel();
+  // The focus is shown (caret, selection) only while the box has it in an active form.
+  bool ShowingFocus() const;
+  int LineHeight() const { return lineHeight_; }
+  // The top of the text line inside EditRect.
+  int TextTop() const;
+  // Paints the border, the background and the text; subclasses add their buttons.
+  void PaintEdit(TCanvas& canvas);
+  int BorderWidth() const { return borderStyle_ == TBorderStyle::bsSingle ? 2 : 0; }
+
+  void TextChanged() override;
+
+ private:
+  void PaintText(TCanvas& canvas);
+  void BuildEditMenu();
+  int IndexAt(int x) const;
+
+  TEditText model_;
+  TBorderStyle borderStyle_ = TBorderStyle::bsSingle;
+  bool readOnly_ = false;
+  // The control's Text is being set from the model: keep the model's caret and undo.
+  bool committing_ = false;
+  // A left press in the text: moves extend the selection until the release.
+  bool selecting_ = false;
+  platform::FontId widthsFont_ = -1;
+  std::uint64_t widthsSerial_ = 0;
+  int lineHeight_ = 13;
+  TPopupMenu* editMenu_ = nullptr;
+};
+
+class TEdit : public TCustomEdit {
+  VCL_CLASS_INFO
+ public:
+  explicit TEdit(TComponent* owner) : TCustomEdit(owner) {}
+};
+
+}  // namespace vcl
