@@ -547,7 +547,9 @@ void TCustomForm::KeyEvent(const platform::Event& event) {
 
   std::weak_ptr<bool> alive = target->AliveToken();
   target->KeyDown(key, shift);
-  if (alive.expired() || key == 0) return;
+  // A key without a code of its own ('-', '.', ',' on some keyboards) still types its text;
+  // only a handler that cleared a real code eats the key.
+  if (alive.expired() || (key == 0 && event.key != 0)) return;
 
   if (ctrl && !alt && key >= 'A' && key <= 'Z') {
     char c = static_cast<char>(key - 'A' + 1);
