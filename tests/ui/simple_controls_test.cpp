@@ -524,6 +524,8 @@ TEST_F(RadioGroupTest, ItemsShareTheAreaBelowTheCaption) {
   EXPECT_EQ(group_->ButtonRect(2), TRect{});
   EXPECT_EQ(DotPixel(0), RgbOfColor(clBlack));
   EXPECT_EQ(DotPixel(1), RgbOfColor(clWhite));
+  group_->SetFocus();
+  Process();
   Screenshot("simple_radio_group");
 }
 
