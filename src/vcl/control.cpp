@@ -165,6 +165,9 @@ void TControl::SetColor(TColor c) {
   if (c == color_) return;
   color_ = c;
   Invalidate();
+  if (auto* self = dynamic_cast<TWinControl*>(this)) {
+    for (int i = 0; i < self->ControlCount(); ++i) self->Controls(i)->ParentColorChanged();
+  }
 }
 
 void TControl::SetParentColor(bool v) {
