@@ -30,16 +30,15 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 }  // namespace
 
 const TClassInfo& TComboBox::StaticClass() {
-  static const TClassInfo info =
-      TClassBuilder<TComboBox>("TComboBox", &TCustomEdit::StaticClass())
-          .Object("Items", &TComboBox::Items)
-          .Property("ItemIndex", &TComboBox::ItemIndex, &TComboBox::SetItemIndex)
-          .Property("DropDownCount", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount)
-          .Property("Style", &TComboBox::Style, &TComboBox::SetStyle)
-          .Property<int>("MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength)
-          .Event<TNotifyEvent>("OnChange", &TCustomEdit::OnChange)
-          .Creatable()
-          .Build();
+  static const TClassInfo info = TClassBuilder<TComboBox>("TComboBox", &TCustomEdit::StaticClass())
+                                     .Object("Items", &TComboBox::Items)
+                                     .Property("ItemIndex", &TComboBox::ItemIndex, &TComboBox::SetItemIndex)
+                                     .Property("DropDownCount", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount)
+                                     .Property("Style", &TComboBox::Style, &TComboBox::SetStyle)
+                                     .Property<int>("MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength)
+                                     .Event<TNotifyEvent>("OnChange", &TCustomEdit::OnChange)
+                                     .Creatable()
+                                     .Build();
   return info;
 }
 

@@ -240,6 +240,7 @@ void TComboList::Paint(TCanvas& canvas) {
       canvas.FillRect(row);
     }
     canvas.Font().SetColor(hot ? clHighlightText : textColor);
+    canvas.Brush().Style = TBrushStyle::bsClear;
     TRect textRect{row.left + 2, row.top, row.right, row.bottom};
     DrawTextAnsi(canvas, box_.ItemsRef().Strings(i), textRect, DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER);
   }
@@ -262,8 +263,8 @@ void TComboList::PaintScrollBar(TCanvas& canvas) {
   const TColor glyph = top_ > 0 ? clBtnText : clGrayText;
   DrawArrowGlyph(canvas, (up.left + up.right - 1) / 2 + upShift, (up.top + up.bottom - 1) / 2 + upShift, 7,
                  TArrowDirection::Up, glyph);
-  DrawArrowGlyph(canvas, (down.left + down.right - 1) / 2 + downShift, (down.top + down.bottom - 1) / 2 + downShift,
-                 7, TArrowDirection::Down, top_ < MaxTop() ? clBtnText : clGrayText);
+  DrawArrowGlyph(canvas, (down.left + down.right - 1) / 2 + downShift, (down.top + down.bottom - 1) / 2 + downShift, 7,
+                 TArrowDirection::Down, top_ < MaxTop() ? clBtnText : clGrayText);
   DrawButtonFace(canvas, ThumbRect(), false);
 }
 

@@ -314,8 +314,9 @@ TRect TCustomEdit::EditRect() const {
 }
 
 int TCustomEdit::TextTop() const {
+  // Centred in the text area, an odd pixel left below.
   const TRect r = EditRect();
-  return r.top + (r.Height() >= lineHeight_ + 2 ? 1 : 0);
+  return r.top + std::max(0, (r.Height() - lineHeight_) / 2);
 }
 
 void TCustomEdit::PrepareModel() {

@@ -21,7 +21,8 @@ TCharWidths MeasureCharWidths(const TFont& font) {
   for (int c = 0; c < 256; ++c) {
     // A zero advance (control characters in some faces) would make a character unreachable by
     // the mouse and let the scroll loops run without progress.
-    widths[static_cast<std::size_t>(c)] = std::max(1, fonts.Advance(id, AnsiCharToUnicode(static_cast<unsigned char>(c))));
+    widths[static_cast<std::size_t>(c)] =
+        std::max(1, fonts.Advance(id, AnsiCharToUnicode(static_cast<unsigned char>(c))));
   }
   return widths;
 }

@@ -102,11 +102,11 @@ class TEditText {
   enum class UndoKind { Typing, Backspace, Delete, Other };
   struct UndoStep {
     bool valid = false;
-    bool open = false;        // consecutive typing or deleting may still join it
+    bool open = false;  // consecutive typing or deleting may still join it
     UndoKind kind = UndoKind::Other;
-    int position = 0;         // where the step's text starts
-    AnsiString removed;       // what it took out
-    int insertedLength = 0;   // how much it put in at `position`
+    int position = 0;        // where the step's text starts
+    AnsiString removed;      // what it took out
+    int insertedLength = 0;  // how much it put in at `position`
   };
 
   // Replaces [from, to) with `text`, recording the change for undo, and moves the caret after it.

@@ -12,17 +12,16 @@ namespace vcl {
 
 const TClassInfo& TSpinEdit::StaticClass() {
   // The members of TCustomEdit are given with their types so that they convert to TSpinEdit's.
-  static const TClassInfo info =
-      TClassBuilder<TSpinEdit>("TSpinEdit", &TCustomEdit::StaticClass())
-          .Property("MinValue", &TSpinEdit::MinValue, &TSpinEdit::SetMinValue)
-          .Property("MaxValue", &TSpinEdit::MaxValue, &TSpinEdit::SetMaxValue)
-          .Property("Increment", &TSpinEdit::Increment, &TSpinEdit::SetIncrement)
-          .Property("Value", &TSpinEdit::Value, &TSpinEdit::SetValue)
-          .Property<bool>("ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly)
-          .Property<int>("MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength)
-          .Event<TNotifyEvent>("OnChange", &TCustomEdit::OnChange)
-          .Creatable()
-          .Build();
+  static const TClassInfo info = TClassBuilder<TSpinEdit>("TSpinEdit", &TCustomEdit::StaticClass())
+                                     .Property("MinValue", &TSpinEdit::MinValue, &TSpinEdit::SetMinValue)
+                                     .Property("MaxValue", &TSpinEdit::MaxValue, &TSpinEdit::SetMaxValue)
+                                     .Property("Increment", &TSpinEdit::Increment, &TSpinEdit::SetIncrement)
+                                     .Property("Value", &TSpinEdit::Value, &TSpinEdit::SetValue)
+                                     .Property<bool>("ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly)
+                                     .Property<int>("MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength)
+                                     .Event<TNotifyEvent>("OnChange", &TCustomEdit::OnChange)
+                                     .Creatable()
+                                     .Build();
   return info;
 }
 
@@ -42,13 +41,11 @@ std::int32_t TSpinEdit::Value() const {
 
 std::int32_t TSpinEdit::CheckValue(std::int64_t v) const {
   if (minValue_ != maxValue_) v = std::clamp<std::int64_t>(v, minValue_, maxValue_);
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                             std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-void TSpinEdit::SetValue(std::int32_t v) {
-  SetText(std::to_string(Loading() ? v : CheckValue(v)));
-}
+void TSpinEdit::SetValue(std::int32_t v) { SetText(std::to_string(Loading() ? v : CheckValue(v))); }
 
 void TSpinEdit::UpClick() { Step(TSpinButton::Up); }
 
@@ -88,8 +85,8 @@ void TSpinEdit::KeyDown(int& key, TShiftState shift) {
 
 void TSpinEdit::KeyPress(char& key) {
   const auto c = static_cast<unsigned char>(key);
-  const bool accepted = (key >= '0' && key <= '9') || key == '+' || key == '-' || key == DecimalSeparator() ||
-                        (c < 0x20 && key != '\r');
+  const bool accepted =
+      (key >= '0' && key <= '9') || key == '+' || key == '-' || key == DecimalSeparator() || (c < 0x20 && key != '\r');
   if (!accepted) {
     key = 0;
     platform::Current().Beep();

@@ -64,9 +64,9 @@ class EditControls : public ::testing::Test {
     result->SetText(Utf8ToAnsi("19230.7±0.16%"));
 
     // Handlers go on last, as the layout loader attaches them after the values.
-    for (TCustomEdit* box : {static_cast<TCustomEdit*>(edit), static_cast<TCustomEdit*>(other),
-                             static_cast<TCustomEdit*>(spin), static_cast<TCustomEdit*>(combo),
-                             static_cast<TCustomEdit*>(result)}) {
+    for (TCustomEdit* box :
+         {static_cast<TCustomEdit*>(edit), static_cast<TCustomEdit*>(other), static_cast<TCustomEdit*>(spin),
+          static_cast<TCustomEdit*>(combo), static_cast<TCustomEdit*>(result)}) {
       box->OnChange = [this, box](TObject* sender) {
         EXPECT_EQ(sender, box);
         changes_[box].texts.push_back(box->Text());
@@ -98,8 +98,7 @@ class EditControls : public ::testing::Test {
     Pump();
   }
 
-  void Click(const TControl& control, TPoint client, MouseButton button = MouseButton::Left,
-             unsigned modifiers = 0) {
+  void Click(const TControl& control, TPoint client, MouseButton button = MouseButton::Left, unsigned modifiers = 0) {
     desktop_->Click(control.ClientToScreen(client), button, modifiers);
     Pump();
     Pause();
@@ -288,9 +287,9 @@ end
 
 TEST_F(EditControls, SpinEditReadsItsTextWithTheIntegerRuleAndNeverClamps) {
   const std::vector<std::pair<AnsiString, std::int32_t>> cases = {
-      {"", 1},         {"0", 0},      {"-5", -5},    {"2000000", 2000000}, {"1.5", 1},  {"$FF", 255},
-      {"  12", 12},    {"12 ", 1},    {"abc", 1},    {"-", 1},             {"+7", 7},   {"0x10", 16},
-      {"$FFFFFFFF", -1}, {"2147483648", 1}};
+      {"", 1},      {"0", 0},     {"-5", -5},        {"2000000", 2000000}, {"1.5", 1},
+      {"$FF", 255}, {"  12", 12}, {"12 ", 1},        {"abc", 1},           {"-", 1},
+      {"+7", 7},    {"0x10", 16}, {"$FFFFFFFF", -1}, {"2147483648", 1}};
   for (const auto& [text, value] : cases) {
     spin->SetText(text);
     EXPECT_EQ(spin->Value(), value) << "text '" << text << "'";
@@ -316,8 +315,8 @@ TEST_F(EditControls, LeavingTheSpinEditClampsAnIntegerOutsideTheRangeOnly) {
     const char* after;
     int changesOnLeaving;
   };
-  const std::vector<Case> cases = {
-      {"2000000", "1000000", 1}, {"0", "1", 1}, {"-4", "1", 1}, {"1.5", "1.5", 0}, {"500", "500", 0}, {"", "", 0}};
+  const std::vector<Case> cases = {{"2000000", "1000000", 1}, {"0", "1", 1},     {"-4", "1", 1},
+                                   {"1.5", "1.5", 0},         {"500", "500", 0}, {"", "", 0}};
   for (const Case& c : cases) {
     FocusEmpty(*spin);
     Type(c.typed);
@@ -355,10 +354,14 @@ TEST_F(EditControls, UpAndDownStepTheValueWithinTheRange) {
     int key;
     const char* after;
   };
-  const std::vector<Case> cases = {{"12", platform::kKeyUp, "13"},          {"12", platform::kKeyDown, "11"},
-                                   {"999999", platform::kKeyUp, "1000000"}, {"1000000", platform::kKeyUp, "1000000"},
-                                   {"1", platform::kKeyDown, "1"},          {"abc", platform::kKeyUp, "2"},
-                                   {"0", platform::kKeyUp, "1"},            {"5000000", platform::kKeyDown, "1000000"}};
+  const std::vector<Case> cases = {{"12", platform::kKeyUp, "13"},
+                                   {"12", platform::kKeyDown, "11"},
+                                   {"999999", platform::kKeyUp, "1000000"},
+                                   {"1000000", platform::kKeyUp, "1000000"},
+                                   {"1", platform::kKeyDown, "1"},
+                                   {"abc", platform::kKeyUp, "2"},
+                                   {"0", platform::kKeyUp, "1"},
+                                   {"5000000", platform::kKeyDown, "1000000"}};
   Click(*spin, {5, 10});
   for (const Case& c : cases) {
     spin->SetText(c.text);
@@ -406,8 +409,8 @@ TEST_F(EditControls, TypingCompletesFromTheFirstItemThatBeginsWithTheText) {
     const char* selected;
     int itemIndex;
   };
-  const std::vector<Case> cases = {{"1", "1200", "200", 1},  {"11", "115200", "5200", 8}, {"9", "9600", "600", 4},
-                                   {"3", "38400", "8400", 6}, {"7", "7", "", -1},           {"600", "600", "", 0},
+  const std::vector<Case> cases = {{"1", "1200", "200", 1},      {"11", "115200", "5200", 8}, {"9", "9600", "600", 4},
+                                   {"3", "38400", "8400", 6},    {"7", "7", "", -1},          {"600", "600", "", 0},
                                    {"92", "921600", "1600", 12}, {"19", "19200", "200", 5}};
   for (const Case& c : cases) {
     FocusEmpty(*combo);
@@ -485,6 +488,21 @@ TEST_F(EditControls, TheListScrollsAndClosesWithoutAChoice) {
   Pump();
   EXPECT_EQ(list.TopIndex(), 5);
   EXPECT_FALSE(list.ItemRect(12).Empty());
+  // The scroll bar: an arrow steps a row, the thumb drags, and neither chooses anything.
+  auto atSurface = [&](TPoint p) { return TPoint{surface.left + p.x, surface.top + p.y}; };
+  const TRect bar = list.ScrollBarRect();
+  desktop_->Click(atSurface({(bar.left + bar.right) / 2, bar.top + 4}));
+  Pump();
+  EXPECT_EQ(list.TopIndex(), 4);
+  const TRect thumb = list.ThumbRect();
+  const TPoint grip = atSurface({(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2});
+  desktop_->MouseMove(grip);
+  desktop_->MouseDown(grip, MouseButton::Left);
+  desktop_->MouseMove({grip.x, grip.y - 200});
+  desktop_->MouseUp({grip.x, grip.y - 200}, MouseButton::Left);
+  Pump();
+  EXPECT_EQ(list.TopIndex(), 0);
+  EXPECT_TRUE(combo->DroppedDown());
   Key(platform::kKeyEscape);
   EXPECT_FALSE(combo->DroppedDown());
 
@@ -748,6 +766,21 @@ TEST_F(EditControls, HugeTextsStayInTheirBoxesAndTheViewFollowsTheCaret) {
   EXPECT_EQ(other->Text(), "");
 }
 
+TEST_F(EditControls, TheTextTakesTheIBeamAndTheButtonsTheArrow) {
+  auto cursorOver = [&](const TControl& control, TPoint client) {
+    desktop_->MouseMove(control.ClientToScreen(client));
+    Pump();
+    return desktop_->Window(form_->WindowId())->cursor;
+  };
+  EXPECT_EQ(cursorOver(*edit, {20, 10}), platform::CursorShape::IBeam);
+  const TRect up = spin->UpButtonRect();
+  EXPECT_EQ(cursorOver(*spin, {up.left + 3, up.top + 3}), platform::CursorShape::Arrow);
+  EXPECT_EQ(cursorOver(*spin, {10, 10}), platform::CursorShape::IBeam);
+  const TRect button = combo->ButtonRect();
+  EXPECT_EQ(cursorOver(*combo, {button.left + 3, 10}), platform::CursorShape::Arrow);
+  EXPECT_EQ(cursorOver(*form_, {200, 180}), platform::CursorShape::Arrow);
+}
+
 // --- Look -------------------------------------------------------------------------------------------
 
 TEST_F(EditControls, TheFocusedBoxShowsItsSelectionAndTheOthersDoNot) {
@@ -766,8 +799,8 @@ TEST_F(EditControls, TheFocusedBoxShowsItsSelectionAndTheOthersDoNot) {
   const std::uint32_t highlight = ColorToRGB(clHighlight);
   const platform::headless::Rgb navy{RedOf(highlight), GreenOf(highlight), BlueOf(highlight)};
   // The top row of the text line holds no ink of these lower-case letters.
-  EXPECT_EQ(pixel(*edit, 4, 3), navy);
-  EXPECT_EQ(pixel(*other, 4, 3), (platform::headless::Rgb{255, 255, 255}));
+  EXPECT_EQ(pixel(*edit, 4, 4), navy);
+  EXPECT_EQ(pixel(*other, 4, 4), (platform::headless::Rgb{255, 255, 255}));
   // The sunken edge: shadow outside, dark shadow inside at the top-left.
   const std::uint32_t shadow = ColorToRGB(clBtnShadow);
   EXPECT_EQ(pixel(*edit, 5, 0), (platform::headless::Rgb{RedOf(shadow), GreenOf(shadow), BlueOf(shadow)}));
