@@ -7,7 +7,7 @@ packages=(
   # Build
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  libx11-dev libxext-dev libfreetype-dev libfontconfig-dev libpng-dev
+  libx11-dev libxext-dev libxrandr-dev libfreetype-dev libfontconfig-dev libpng-dev
   # Fonts: Liberation Sans has the metrics the window was laid out for; DejaVu is the fallback
   fonts-liberation2 fonts-dejavu-core
   # End-to-end tests: X server, window manager, compositor, tray host, notification daemon, input

@@ -1,0 +1,234 @@
+#include "platform/x11/clipboard.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/x11/event_loop.h"
+
+namespace platform::x11 {
+namespace {
+
+constexpr std::int64_t kAnswerTimeoutMicroseconds = 1'000'000;
+
+std::string Latin1ToUtf8(const unsigned char* data, std::size_t size) {
+  std::string out;
+  out.reserve(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] < 0x80) {
+      out += static_cast<char>(data[i]);
+    } else {
+      out += static_cast<char>(0xC0 | (data[i] >> 6));
+      out += static_cast<char>(0x80 | (data[i] & 0x3F));
+    }
+  }
+  return out;
+}
+
+// Characters outside Latin-1 become '?'.
+std::string Utf8ToLatin1(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    length = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(length), text.size() - i));
+    if (length == 1) {
+      out += static_cast<char>(lead);
+    } else if (length == 2 && lead >= 0xC2 && lead <= 0xC3) {
+      out += static_cast<char>(((lead & 0x1F) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F));
+    } else {
+      out += '?';
+    }
+    i += static_cast<std::size_t>(length);
+  }
+  return out;
+}
+
+}  // namespace
+
+Clipboard::Clipboard(Connection& connection) : connection_(connection), display_(connection.display()) {
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = PropertyChangeMask;
+  window_ = XCreateWindow(display_, connection_.root(), -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent,
+                          CWEventMask, &attributes);
+}
+
+Clipboard::~Clipboard() { XDestroyWindow(display_, window_); }
+
+// A real server time for selection requests (ICCCM asks for one, not CurrentTime): the last
+// event's, or else the time of a property change made to learn it.
+Time Clipboard::Timestamp() {
+  if (connection_.lastTime() != CurrentTime) return connection_.lastTime();
+  const Atom property = connection_.atoms().timestampProperty;
+  const unsigned char nothing = 0;
+  XChangeProperty(display_, window_, property, XA_STRING, 8, PropModeAppend, &nothing, 0);
+  const std::int64_t deadline = MonotonicMicroseconds() + kAnswerTimeoutMicroseconds;
+  XEvent event;
+  while (WaitForEvent(PropertyNotify, event, deadline)) {
+    if (event.xproperty.atom == property) {
+      connection_.NoteTime(event.xproperty.time);
+      return event.xproperty.time;
+    }
+  }
+  return CurrentTime;
+}
+
+void Clipboard::SetText(const std::string& utf8) {
+  text_ = utf8;
+  const Time time = Timestamp();
+  const Atom clipboard = connection_.atoms().clipboard;
+  XSetSelectionOwner(display_, clipboard, window_, time);
+  owned_ = XGetSelectionOwner(display_, clipboard) == window_;
+  ownedSince_ = time;
+}
+
+std::string Clipboard::Text() {
+  const Atom clipboard = connection_.atoms().clipboard;
+  const ::Window owner = XGetSelectionOwner(display_, clipboard);
+  if (owner == kNone) return {};
+  if (owner == window_ && owned_) return text_;
+  std::string text;
+  if (Convert(connection_.atoms().utf8String, text)) return text;
+  if (Convert(XA_STRING, text)) {
+    return Latin1ToUtf8(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  }
+  return {};
+}
+
+bool Clipboard::WaitForEvent(int type, XEvent& event, std::int64_t deadlineMicroseconds) {
+  for (;;) {
+    // Takes only this kind of event for our window; everything else stays queued in order.
+    if (XCheckTypedWindowEvent(display_, window_, type, &event)) return true;
+    const std::int64_t left = deadlineMicroseconds - MonotonicMicroseconds();
+    if (left <= 0) return false;
+    pollfd connection{connection_.fd(), POLLIN, 0};
+    poll(&connection, 1, static_cast<int>((left + 999) / 1000));
+  }
+}
+
+bool Clipboard::Convert(Atom target, std::string& out) {
+  const Atoms& atoms = connection_.atoms();
+  XDeleteProperty(display_, window_, atoms.transferProperty);
+  XConvertSelection(display_, atoms.clipboard, target, atoms.transferProperty, window_, Timestamp());
+  const std::int64_t deadline = MonotonicMicroseconds() + kAnswerTimeoutMicroseconds;
+  XEvent event;
+  do {
+    // Late answers to an earlier request that timed out are skipped.
+    if (!WaitForEvent(SelectionNotify, event, deadline)) return false;
+  } while (event.xselection.selection != atoms.clipboard || event.xselection.target != target);
+  if (event.xselection.property == kNone) return false;
+
+  Atom type = kNone;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display_, window_, atoms.transferProperty, 0, LONG_MAX / 4, True, AnyPropertyType, &type,
+                         &format, &count, &after, &data) != Success) {
+    return false;
+  }
+  const bool incremental = type == atoms.incr;
+  const bool ok = type != kNone && format == 8;
+  if (ok && data) out.assign(reinterpret_cast<const char*>(data), count);
+  if (data) XFree(data);
+  // Deleting the INCR property (done above) tells the owner to send the first chunk.
+  if (incremental) return ReadIncrementally(out);
+  return ok;
+}
+
+bool Clipboard::ReadIncrementally(std::string& out) {
+  const Atom property = connection_.atoms().transferProperty;
+  out.clear();
+  for (;;) {
+    const std::int64_t deadline = MonotonicMicroseconds() + kAnswerTimeoutMicroseconds;
+    XEvent event;
+    do {
+      if (!WaitForEvent(PropertyNotify, event, deadline)) return false;
+    } while (event.xproperty.atom != property || event.xproperty.state != PropertyNewValue);
+    Atom type = kNone;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, window_, property, 0, LONG_MAX / 4, True, AnyPropertyType, &type, &format, &count,
+                           &after, &data) != Success) {
+      return false;
+    }
+    if (data) {
+      if (format == 8) out.append(reinterpret_cast<const char*>(data), count);
+      XFree(data);
+    }
+    // No property at all: a stale notice from before the chunk came; wait for the next one.
+    if (type == kNone) continue;
+    if (count == 0) return true;  // an empty chunk ends the transfer
+  }
+}
+
+bool Clipboard::Handle(const XEvent& event) {
+  if (event.type == SelectionRequest && event.xselectionrequest.owner == window_) {
+    Answer(event.xselectionrequest);
+    return true;
+  }
+  if (event.type == SelectionClear && event.xselectionclear.window == window_) {
+    if (event.xselectionclear.selection == connection_.atoms().clipboard) {
+      owned_ = false;
+      text_.clear();
+    }
+    return true;
+  }
+  return false;
+}
+
+void Clipboard::Answer(const XSelectionRequestEvent& request) {
+  XEvent reply{};
+  reply.xselection.type = SelectionNotify;
+  reply.xselection.display = display_;
+  reply.xselection.requestor = request.requestor;
+  reply.xselection.selection = request.selection;
+  reply.xselection.target = request.target;
+  reply.xselection.time = request.time;
+  reply.xselection.property = kNone;
+  // Obsolete requestors name no property: the target's name is used.
+  const Atom property = request.property == kNone ? request.target : request.property;
+  const bool current = owned_ && request.selection == connection_.atoms().clipboard &&
+                       (request.time == CurrentTime || ownedSince_ == CurrentTime || request.time >= ownedSince_);
+  if (current && WriteTarget(request.requestor, request.target, property)) reply.xselection.property = property;
+  XSendEvent(display_, request.requestor, False, 0, &reply);
+}
+
+bool Clipboard::WriteTarget(::Window requestor, Atom target, Atom property) {
+  const Atoms& atoms = connection_.atoms();
+  if (target == atoms.targets) {
+    Atom offered[] = {atoms.targets, atoms.utf8String, atoms.text, XA_STRING, atoms.timestamp};
+    XChangeProperty(display_, requestor, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(offered), 5);
+    return true;
+  }
+  if (target == atoms.timestamp) {
+    unsigned long time = ownedSince_;
+    XChangeProperty(display_, requestor, property, XA_INTEGER, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&time), 1);
+    return true;
+  }
+  std::string data;
+  Atom type = kNone;
+  if (target == atoms.utf8String || target == atoms.text) {
+    data = text_;
+    type = atoms.utf8String;
+  } else if (target == XA_STRING) {
+    data = Utf8ToLatin1(text_);
+    type = XA_STRING;
+  } else {
+    return false;
+  }
+  // One request carries it, or it is refused: no INCR for texts this big.
+  long words = XExtendedMaxRequestSize(display_);
+  if (words == 0) words = XMaxRequestSize(display_);
+  if (static_cast<long>(data.size()) > words * 4 - 1024) return false;
+  XChangeProperty(display_, requestor, property, type, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+  return true;
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,44 @@
+// The CLIPBOARD selection as UTF-8 text, owned through a small unmapped window of our own.
+//
+// Reading asks the owner and waits up to a second for the answer, leaving every other event in
+// Xlib's queue for later. Answers TARGETS, UTF8_STRING, TEXT, STRING and TIMESTAMP requests.
+// Texts larger than one request can carry are refused rather than sent incrementally (INCR);
+// incremental answers from other owners are read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/x11/connection.h"
+
+namespace platform::x11 {
+
+class Clipboard {
+ public:
+  explicit Clipboard(Connection& connection);
+  ~Clipboard();
+  Clipboard(const Clipboard&) = delete;
+  Clipboard& operator=(const Clipboard&) = delete;
+
+  void SetText(const std::string& utf8);
+  std::string Text();
+  // Selection traffic for our window; false when the event is not about it.
+  bool Handle(const XEvent& event);
+
+ private:
+  Time Timestamp();
+  bool Convert(Atom target, std::string& out);
+  bool ReadIncrementally(std::string& out);
+  bool WaitForEvent(int type, XEvent& event, std::int64_t deadlineMicroseconds);
+  void Answer(const XSelectionRequestEvent& request);
+  bool WriteTarget(::Window requestor, Atom target, Atom property);
+
+  Connection& connection_;
+  Display* display_;
+  ::Window window_ = 0;
+  std::string text_;
+  bool owned_ = false;
+  Time ownedSince_ = CurrentTime;
+};
+
+}  // namespace platform::x11

@@ -1,0 +1,80 @@
+#include "platform/x11/errors.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace platform::x11 {
+namespace {
+
+struct State {
+  std::function<bool(XID)> isLiveWindow;
+  int shmMajorOpcode = -1;
+  bool shmAttachFailed = false;
+  int reported = 0;
+};
+
+State& Current() {
+  static State state;
+  return state;
+}
+
+bool Tolerated(const XErrorEvent& error) {
+  State& state = Current();
+  switch (error.error_code) {
+    case BadWindow:
+      return !state.isLiveWindow || !state.isLiveWindow(error.resourceid);
+    case BadMatch:
+      return error.request_code == X_GetImage || error.request_code == X_SetInputFocus;
+    case BadAccess:
+    case BadValue:
+      if (error.request_code == state.shmMajorOpcode && error.minor_code == X_ShmAttach) {
+        state.shmAttachFailed = true;
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+int OnError(Display* display, XErrorEvent* error) {
+  if (Tolerated(*error)) return 0;
+  char text[160] = "";
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "baudora: X error %s: request %d.%d, resource 0x%lx\n", text, error->request_code,
+               error->minor_code, error->resourceid);
+  ++Current().reported;
+  return 0;
+}
+
+// Never returns: Xlib cannot go on after this, and exit() could run destructors that talk to
+// the dead connection.
+int OnIoError(Display*) {
+  std::fputs("baudora: lost the connection to the X server\n", stderr);
+  std::fflush(stderr);
+  _exit(1);
+}
+
+}  // namespace
+
+void ErrorPolicy::Install(int shmMajorOpcode) {
+  Current().shmMajorOpcode = shmMajorOpcode;
+  XSetErrorHandler(OnError);
+  XSetIOErrorHandler(OnIoError);
+}
+
+void ErrorPolicy::SetLiveWindowCheck(std::function<bool(XID)> isLiveWindow) {
+  Current().isLiveWindow = std::move(isLiveWindow);
+}
+
+bool ErrorPolicy::TakeShmAttachFailure() {
+  State& state = Current();
+  const bool failed = state.shmAttachFailed;
+  state.shmAttachFailed = false;
+  return failed;
+}
+
+int ErrorPolicy::ReportedCount() { return Current().reported; }
+
+}  // namespace platform::x11
