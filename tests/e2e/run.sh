@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The end-to-end tests: the real program on a real X session.
+#   tests/e2e/run.sh <path-to-baudora> <output-dir>
+# Starts the session (session.sh), runs every tests/e2e/test_*.sh with BAUDORA, OUT and
+# DISPLAY exported, prints one line per test and a closing "N passed, N failed", stops the
+# session, and exits non-zero if any test failed. Each test's output goes to OUT/<test>.log.
+set -u
+
+if (($# != 2)); then
+  echo "usage: $0 <path-to-baudora> <output-dir>" >&2
+  exit 2
+fi
+here=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$2" || exit 2
+BAUDORA=$(realpath "$1")
+OUT=$(realpath "$2")
+export BAUDORA OUT
+
+shopt -s nullglob
+tests=("$here"/test_*.sh)
+if ((${#tests[@]} == 0)); then
+  echo "0 passed, 0 failed"
+  exit 0
+fi
+if [[ ! -x $BAUDORA ]]; then
+  echo "e2e: no program at $BAUDORA" >&2
+  echo "0 passed, ${#tests[@]} failed"
+  exit 1
+fi
+
+# shellcheck source=session.sh
+source "$here/session.sh"
+if ! session_start; then
+  echo "e2e: the X session did not start" >&2
+  echo "0 passed, ${#tests[@]} failed"
+  exit 1
+fi
+trap session_stop EXIT
+export DISPLAY
+
+passed=0
+failed=0
+for test in "${tests[@]}"; do
+  name=$(basename "$test" .sh)
+  log="$OUT/$name.log"
+  start=$(date +%s%N)
+  if timeout --kill-after=10 300 bash "$test" >"$log" 2>&1; then
+    result=PASS
+    passed=$((passed + 1))
+  else
+    result=FAIL
+    failed=$((failed + 1))
+  fi
+  printf '%s %s (%d ms)\n' "$result" "$name" $((($(date +%s%N) - start) / 1000000))
+  if [[ $result == FAIL ]]; then
+    tail -n 20 "$log" | sed 's/^/    /'
+  fi
+done
+
+echo "$passed passed, $failed failed"
+((failed == 0))
