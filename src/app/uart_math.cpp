@@ -4,47 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "vcl/sysutils.h"
+
 namespace calc {
 namespace {
 
 constexpr int kSignificantDigits = 18;
 constexpr char kPlusMinusCp1251 = '\xB1';
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::optional<std::int32_t> ParseHexDigits(std::string_view digits, bool negative) {
-  if (digits.empty()) return std::nullopt;
-  std::uint64_t value = 0;
-  for (char c : digits) {
-    const int digit = HexDigitValue(c);
-    if (digit < 0) return std::nullopt;
-    value = value * 16 + static_cast<std::uint64_t>(digit);
-    if (value > 0xFFFFFFFFu) return std::nullopt;
-  }
-  // Hexadecimal is a bit pattern: $FFFFFFFF is -1, and the sign negates with wrap-around.
-  std::uint32_t bits = static_cast<std::uint32_t>(value);
-  if (negative) bits = 0u - bits;
-  return static_cast<std::int32_t>(bits);
-}
-
-std::optional<std::int32_t> ParseDecimalDigits(std::string_view digits, bool negative) {
-  if (digits.empty()) return std::nullopt;
-  const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
-  std::uint64_t magnitude = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-    magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
-    if (magnitude > limit) return std::nullopt;
-  }
-  std::uint32_t bits = static_cast<std::uint32_t>(magnitude);
-  if (negative) bits = 0u - bits;
-  return static_cast<std::int32_t>(bits);
-}
 
 // A finite, non-zero magnitude as 18 significant digits: magnitude ~ d1.d2...d18 * 10^exponent.
 struct Decimal18 {
@@ -104,19 +70,10 @@ std::string ScaledMagnitudeDigits(Extended value, int decimals) {
 }  // namespace
 
 std::optional<std::int32_t> ParseInteger(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size() && text[pos] == ' ') ++pos;
-  bool negative = false;
-  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-    negative = text[pos] == '-';
-    ++pos;
-  }
-  const std::string_view rest = text.substr(pos);
-  if (rest.starts_with('$') || rest.starts_with('x') || rest.starts_with('X')) {
-    return ParseHexDigits(rest.substr(1), negative);
-  }
-  if (rest.starts_with("0x") || rest.starts_with("0X")) return ParseHexDigits(rest.substr(2), negative);
-  return ParseDecimalDigits(rest, negative);
+  // The run time's integer rule, the same that the numeric boxes read their texts with.
+  std::int32_t value = 0;
+  if (!vcl::TryStrToInt(text, value)) return std::nullopt;
+  return value;
 }
 
 std::string FormatFixed(Extended value, int decimals) {
