@@ -37,6 +37,7 @@ struct Picture {
   }
   platform::MutablePixelView View() { return {bytes.data(), width, height, stride}; }
   const std::uint8_t* At(int x, int y) const { return &bytes[static_cast<std::size_t>(y * stride + x * 3)]; }
+  std::uint8_t* At(int x, int y) { return &bytes[static_cast<std::size_t>(y * stride + x * 3)]; }
   bool IsWhite(int x, int y) const { return At(x, y)[0] == 255 && At(x, y)[1] == 255 && At(x, y)[2] == 255; }
   bool PaddingIntact() const {
     for (int y = 0; y < height; ++y)
@@ -254,14 +255,23 @@ TEST_F(FontServiceTest, LongRunDrawsLikeItsVisiblePart) {
   const std::u32string tail = U" Hg";
   const std::u32string text = longText + tail;
 
-  // Only the end in view: the skipped glyphs must still move the pen.
-  Picture tailOnly(30, 20);
-  Picture tailOfLong(30, 20);
+  // Only the end in view: the skipped glyphs must still move the pen. Ink may reach a little past a
+  // glyph's whole-pixel advance (Liberation Sans's ж at 11 px: a faint column), so the clip must show
+  // its part of the end drawn alone, whole and unclipped, from far enough left that nothing before
+  // could reach the clip.
+  const std::u32string end = longText.substr(longText.size() - 9) + tail;
+  const int endX = 5 - (TextWidth(*fonts, font, end) - TextWidth(*fonts, font, tail));
+  ASSERT_LT(endX, 5 - 2 * 11);
+  Picture endAlone(30 - endX, 20);
+  DrawBlack(*fonts, font, end, 0, 14, endAlone, {0, 0, endAlone.width, 20});
   const Rect tailClip{5, 0, 30, 20};
-  DrawBlack(*fonts, font, tail, 5, 14, tailOnly, tailClip);
+  Picture endInClip(30, 20);
+  for (int y = 0; y < 20; ++y)
+    for (int x = tailClip.left; x < tailClip.right; ++x) std::copy_n(endAlone.At(x - endX, y), 3, endInClip.At(x, y));
+  Picture tailOfLong(30, 20);
   DrawBlack(*fonts, font, text, 5 - TextWidth(*fonts, font, longText), 14, tailOfLong, tailClip);
-  EXPECT_GT(tailOnly.InkedPixels(), 10);
-  EXPECT_EQ(tailOfLong.bytes, tailOnly.bytes);
+  EXPECT_GT(endInClip.InkedPixels(), 10);
+  EXPECT_EQ(tailOfLong.bytes, endInClip.bytes);
 
   // Only the start in view.
   Picture headOnly(30, 20);
@@ -371,25 +381,29 @@ TEST_F(SyntheticStyleTest, ItalicLeansToTheRight) {
 }
 
 // A bitmap strike cannot be emboldened or slanted as an outline; check the made-up styles pixel by pixel
-// on a tiny font whose only letter is a one-pixel stem, 8 rows tall, two columns right of the pen.
+// on a tiny font whose letter l is a one-pixel stem, 8 rows tall, two columns right of the pen. Its v is
+// the same stem four columns right of the pen but advances only 3: ink one column past the next pen.
 class BitmapFontTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::ofstream(path_) << "STARTFONT 2.1\nFONT -baudora-stem-medium-r-normal--11-110-75-75-c-60-iso10646-1\n"
                             "SIZE 11 75 75\nFONTBOUNDINGBOX 6 11 0 -2\nSTARTPROPERTIES 5\nPIXEL_SIZE 11\n"
                             "FONT_ASCENT 9\nFONT_DESCENT 2\nCHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\n"
-                            "ENDPROPERTIES\nCHARS 1\nSTARTCHAR l\nENCODING 108\nSWIDTH 545 0\nDWIDTH 6 0\n"
-                            "BBX 1 8 2 0\nBITMAP\n80\n80\n80\n80\n80\n80\n80\n80\nENDCHAR\nENDFONT\n";
+                            "ENDPROPERTIES\nCHARS 2\nSTARTCHAR l\nENCODING 108\nSWIDTH 545 0\nDWIDTH 6 0\n"
+                            "BBX 1 8 2 0\nBITMAP\n80\n80\n80\n80\n80\n80\n80\n80\nENDCHAR\n"
+                            "STARTCHAR v\nENCODING 118\nSWIDTH 273 0\nDWIDTH 3 0\n"
+                            "BBX 1 8 4 0\nBITMAP\n80\n80\n80\n80\n80\n80\n80\n80\nENDCHAR\nENDFONT\n";
   }
   void TearDown() override { std::filesystem::remove(path_); }
 
   // Columns inked in each of the stem's rows, top row first.
-  std::vector<std::string> Rows(bool bold, bool italic) {
+  std::vector<std::string> Rows(bool bold, bool italic, std::u32string_view text = U"l", int penX = 2,
+                                const Rect& clip = {0, 0, 12, 12}) {
     platform::freetype::FreeTypeFontService fonts({false, path_.string()});
     const FontId font = fonts.Open(Request("Stem", 11, bold, italic));
     EXPECT_TRUE(fonts.SourceOf(font));
     Picture picture(12, 12);
-    fonts.Draw(font, U"l", 2, 10, 0, 0, 0, picture.View(), {0, 0, 12, 12});
+    fonts.Draw(font, text, penX, 10, 0, 0, 0, picture.View(), clip);
     std::vector<std::string> rows;
     for (int y = 2; y < 10; ++y) {
       std::string row;
@@ -424,6 +438,12 @@ TEST_F(BitmapFontTest, MadeUpStylesShapeTheStem) {
   const std::vector<std::string> italic = Rows(false, true);
   EXPECT_EQ(italic.back(), "....#.......");
   EXPECT_EQ(italic.front(), "......#.....");
+}
+
+TEST_F(BitmapFontTest, InkPastTheAdvanceShowsInAClipRightOfTheRun) {
+  // A long run ending at the clip's left edge, column 4: its last v starts at 1 and inks column 5.
+  const std::u32string run(1000, U'v');
+  EXPECT_EQ(Rows(false, false, run, 4 - 3 * 1000, {4, 0, 12, 12}), std::vector<std::string>(8, ".....#......"));
 }
 
 // fontconfig restricted to one regular face: every style it cannot offer must be made up by us.
