@@ -68,12 +68,16 @@ void SizedFace::ComputeMetrics() {
   if (source_.syntheticBold) boldPixels_ = std::max(1, (size.y_ppem + 12) / 24);
 
   // FreeType rounds a scalable face's line metrics outwards (DejaVu Sans at 11 px: 11 + 3); the
-  // classic UI fonts give 13 pixel lines there, so round the exact values to the nearest pixel.
-  const FT_Pos ascender = FT_IS_SCALABLE(face_) ? FT_MulFix(face_->ascender, size.y_scale) : size.ascender;
-  const FT_Pos descender = FT_IS_SCALABLE(face_) ? FT_MulFix(face_->descender, size.y_scale) : size.descender;
+  // classic UI fonts give 13 pixel lines there. So the line is the exact ascender, descender and
+  // line gap rounded to the nearest pixel (Liberation Sans and DejaVu Sans at 11 px: 13), and
+  // what the gap adds goes below the baseline.
+  const bool scalable = FT_IS_SCALABLE(face_);
+  const FT_Pos ascender = scalable ? FT_MulFix(face_->ascender, size.y_scale) : size.ascender;
+  const FT_Pos descender = scalable ? FT_MulFix(face_->descender, size.y_scale) : size.descender;
+  const FT_Pos lineGap = scalable ? std::max<FT_Pos>(0, FT_MulFix(face_->height, size.y_scale) - ascender + descender) : 0;
   metrics_.ascent = std::max(1, RoundPixels(ascender));
-  metrics_.descent = std::max(0, RoundPixels(-descender));
-  metrics_.height = metrics_.ascent + metrics_.descent;
+  metrics_.height = std::max(metrics_.ascent, RoundPixels(ascender - descender + lineGap));
+  metrics_.descent = metrics_.height - metrics_.ascent;
 
   // A .notdef without an advance would make missing characters vanish; '?' shows that something is there.
   missingGlyph_ = 0;
