@@ -77,8 +77,8 @@ struct Event {
     MouseUp,
     MouseMove,
     MouseWheel,
-    MouseLeave,    // the pointer left the window
-    KeyDown,       // key: a KeyCode or an ASCII letter/digit code, 0 when unknown; text: UTF-8 it types
+    MouseLeave,  // the pointer left the window
+    KeyDown,     // key: a KeyCode or an ASCII letter/digit code, 0 when unknown; text: UTF-8 it types
     KeyUp,
     FocusIn,       // the window got the keyboard focus
     FocusOut,      // the window lost it
@@ -89,15 +89,15 @@ struct Event {
   };
   Type type = Type::None;
   WindowId window = 0;
-  Point pos;             // mouse events: relative to the window's client origin (may lie outside it)
-  Point screenPos;       // mouse events: on the screen
+  Point pos;        // mouse events: relative to the window's client origin (may lie outside it)
+  Point screenPos;  // mouse events: on the screen
   MouseButton button = MouseButton::None;
-  unsigned state = 0;    // StateBits held after the event: a press includes its button, a release does not
-  int clicks = 1;        // MouseDown: 2 for the second press of a double click
-  int wheel = 0;         // MouseWheel: notches, positive away from the user
+  unsigned state = 0;  // StateBits held after the event: a press includes its button, a release does not
+  int clicks = 1;      // MouseDown: 2 for the second press of a double click
+  int wheel = 0;       // MouseWheel: notches, positive away from the user
   int key = 0;
   std::string text;
-  Rect area;             // Expose
+  Rect area;  // Expose
   std::uint32_t trayId = 0;
   int trayCode = 0;
 };
@@ -157,8 +157,8 @@ class Backend {
   virtual bool TrayAdd(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8) = 0;
   virtual bool TrayModify(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8) = 0;
   virtual bool TrayDelete(WindowId owner, std::uint32_t id) = 0;
-  virtual bool TrayBalloon(WindowId owner, std::uint32_t id, const std::string& titleUtf8,
-                           const std::string& textUtf8, BalloonIcon icon, int timeoutMilliseconds) = 0;
+  virtual bool TrayBalloon(WindowId owner, std::uint32_t id, const std::string& titleUtf8, const std::string& textUtf8,
+                           BalloonIcon icon, int timeoutMilliseconds) = 0;
 
   // --- Fonts --------------------------------------------------------------------------------
   virtual FontService& Fonts() = 0;

@@ -12,8 +12,8 @@
 namespace platform {
 
 struct FontRequest {
-  std::string family;   // e.g. "MS Sans Serif"; a missing family falls back to a sans-serif face
-  int pixelHeight = 11; // character (em) height in pixels
+  std::string family;    // e.g. "MS Sans Serif"; a missing family falls back to a sans-serif face
+  int pixelHeight = 11;  // character (em) height in pixels
   bool bold = false;
   bool italic = false;
   bool underline = false;
@@ -22,10 +22,10 @@ struct FontRequest {
 };
 
 struct FontMetrics {
-  int ascent = 0;       // pixels above the baseline
-  int descent = 0;      // pixels below it
-  int height = 0;       // ascent + descent: the line height
-  int averageWidth = 0; // of the lower-case Latin letters
+  int ascent = 0;        // pixels above the baseline
+  int descent = 0;       // pixels below it
+  int height = 0;        // ascent + descent: the line height
+  int averageWidth = 0;  // of the lower-case Latin letters
 };
 
 using FontId = int;

@@ -40,9 +40,7 @@ void TApplication::Initialize() {
   if (!icon.empty()) icon_.LoadFromBytes(icon);
 }
 
-void TApplication::SetTitle(const AnsiString& title) {
-  title_ = title;
-}
+void TApplication::SetTitle(const AnsiString& title) { title_ = title; }
 
 void TApplication::Run() {
   while (!terminated_) HandleMessage();

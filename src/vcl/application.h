@@ -15,11 +15,11 @@ namespace vcl {
 struct THintInfo {
   TControl* HintControl = nullptr;
   TClassInfo const* HintWindowClass = nullptr;
-  TPoint HintPos;        // screen position proposed for the hint
+  TPoint HintPos;  // screen position proposed for the hint
   int HintMaxWidth = 0;
   TColor HintColor = clInfoBk;
-  TRect CursorRect;      // the hint stays while the cursor is in here (control coordinates)
-  TPoint CursorPos;      // control coordinates
+  TRect CursorRect;  // the hint stays while the cursor is in here (control coordinates)
+  TPoint CursorPos;  // control coordinates
   int ReshowTimeout = 0;
   int HideTimeout = 0;
   AnsiString HintStr;

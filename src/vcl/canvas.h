@@ -52,8 +52,8 @@ class TCanvas {
   void Pixel(int x, int y, TColor color);
   TColor PixelAt(int x, int y) const;
 
-  void FillRect(const TRect& r);                   // brush only
-  void FrameRect(const TRect& r);                  // one-pixel frame in the brush colour
+  void FillRect(const TRect& r);                             // brush only
+  void FrameRect(const TRect& r);                            // one-pixel frame in the brush colour
   void Rectangle(int left, int top, int right, int bottom);  // brush inside, pen outline
   void Rectangle(const TRect& r) { Rectangle(r.left, r.top, r.right, r.bottom); }
   // Rounded rectangle with corner ellipses w × h.

@@ -38,9 +38,9 @@ void TComponent::DestroyOwned() {
 TComponent* TComponent::FindComponent(std::string_view name) const {
   for (TComponent* c : components_) {
     if (!c->name_.empty() && c->name_.size() == name.size() &&
-        std::equal(name.begin(), name.end(), c->name_.begin(),
-                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                               std::tolower(static_cast<unsigned char>(b)); })) {
+        std::equal(name.begin(), name.end(), c->name_.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        })) {
       return c;
     }
   }

@@ -10,8 +10,8 @@ namespace vcl {
 
 bool FromLayout(const TLayoutValue& v, TCursor& out) {
   static const std::vector<std::pair<std::string_view, TCursor>> kNames = {
-      {"crDefault", crDefault}, {"crArrow", crArrow}, {"crIBeam", crIBeam},
-      {"crHourGlass", crHourGlass}, {"crHelp", crHelp}, {"crHandPoint", crHandPoint}};
+      {"crDefault", crDefault},     {"crArrow", crArrow}, {"crIBeam", crIBeam},
+      {"crHourGlass", crHourGlass}, {"crHelp", crHelp},   {"crHandPoint", crHandPoint}};
   if (v.kind == TLayoutValue::Kind::Integer) {
     out = static_cast<TCursor>(v.integer);
     return true;
@@ -29,33 +29,33 @@ bool FromLayout(const TLayoutValue& v, TCursor& out) {
 // --- TControl -------------------------------------------------------------------------------------
 
 const TClassInfo& TControl::StaticClass() {
-  static const TClassInfo info = TClassBuilder<TControl>("TControl", &TComponent::StaticClass())
-                                     .Property("Left", &TControl::Left, &TControl::SetLeft)
-                                     .Property("Top", &TControl::Top, &TControl::SetTop)
-                                     .Property("Width", &TControl::Width, &TControl::SetWidth)
-                                     .Property("Height", &TControl::Height, &TControl::SetHeight)
-                                     .Property("ClientWidth", &TControl::ClientWidth, &TControl::SetClientWidth)
-                                     .Property("ClientHeight", &TControl::ClientHeight, &TControl::SetClientHeight)
-                                     .Property("Visible", &TControl::Visible, &TControl::SetVisible)
-                                     .Property("Enabled", &TControl::Enabled, &TControl::SetEnabled)
-                                     .Property("Caption", &TControl::Caption, &TControl::SetCaption)
-                                     .Property("Text", &TControl::Text, &TControl::SetText)
-                                     .Object("Font", &TControl::Font)
-                                     .Property("ParentFont", &TControl::ParentFont, &TControl::SetParentFont)
-                                     .Property("Color", &TControl::Color, &TControl::SetColor)
-                                     .Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor)
-                                     .Property("Hint", &TControl::Hint, &TControl::SetHint)
-                                     .Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint)
-                                     .Property("ParentShowHint", &TControl::ParentShowHint,
-                                               &TControl::SetParentShowHint)
-                                     .Property("Cursor", &TControl::Cursor, &TControl::SetCursor)
-                                     .Reference("PopupMenu", &TControl::SetPopupMenu)
-                                     .Event("OnClick", &TControl::OnClick)
-                                     .Event("OnDblClick", &TControl::OnDblClick)
-                                     .Event("OnMouseDown", &TControl::OnMouseDown)
-                                     .Event("OnMouseUp", &TControl::OnMouseUp)
-                                     .Event("OnMouseMove", &TControl::OnMouseMove)
-                                     .Build();
+  static const TClassInfo info =
+      TClassBuilder<TControl>("TControl", &TComponent::StaticClass())
+          .Property("Left", &TControl::Left, &TControl::SetLeft)
+          .Property("Top", &TControl::Top, &TControl::SetTop)
+          .Property("Width", &TControl::Width, &TControl::SetWidth)
+          .Property("Height", &TControl::Height, &TControl::SetHeight)
+          .Property("ClientWidth", &TControl::ClientWidth, &TControl::SetClientWidth)
+          .Property("ClientHeight", &TControl::ClientHeight, &TControl::SetClientHeight)
+          .Property("Visible", &TControl::Visible, &TControl::SetVisible)
+          .Property("Enabled", &TControl::Enabled, &TControl::SetEnabled)
+          .Property("Caption", &TControl::Caption, &TControl::SetCaption)
+          .Property("Text", &TControl::Text, &TControl::SetText)
+          .Object("Font", &TControl::Font)
+          .Property("ParentFont", &TControl::ParentFont, &TControl::SetParentFont)
+          .Property("Color", &TControl::Color, &TControl::SetColor)
+          .Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor)
+          .Property("Hint", &TControl::Hint, &TControl::SetHint)
+          .Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint)
+          .Property("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint)
+          .Property("Cursor", &TControl::Cursor, &TControl::SetCursor)
+          .Reference("PopupMenu", &TControl::SetPopupMenu)
+          .Event("OnClick", &TControl::OnClick)
+          .Event("OnDblClick", &TControl::OnDblClick)
+          .Event("OnMouseDown", &TControl::OnMouseDown)
+          .Event("OnMouseUp", &TControl::OnMouseUp)
+          .Event("OnMouseMove", &TControl::OnMouseMove)
+          .Build();
   return info;
 }
 
@@ -334,9 +334,7 @@ TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled, bool allowWind
   return nullptr;
 }
 
-void TWinControl::SetTabOrder(int order) {
-  tabOrder_ = order;
-}
+void TWinControl::SetTabOrder(int order) { tabOrder_ = order; }
 
 std::vector<TWinControl*> TWinControl::TabList() const {
   std::vector<TWinControl*> list;
@@ -396,9 +394,7 @@ void TWinControl::Paint(TCanvas& canvas) {
   canvas.FillRect(ClientRect());
 }
 
-void TWinControl::ParentFontChanged() {
-  TControl::ParentFontChanged();
-}
+void TWinControl::ParentFontChanged() { TControl::ParentFontChanged(); }
 
 void TWinControl::ParentColorChanged() {
   TControl::ParentColorChanged();

@@ -189,8 +189,8 @@ void TCustomForm::VisibleChanged() {
       if (autoSize_) FitToContents();
       if (position_ == TPosition::poScreenCenter || position_ == TPosition::poDesktopCenter) {
         TRect screen = backend.PrimaryScreen();
-        SetBounds(screen.left + (screen.Width() - Width()) / 2, screen.top + (screen.Height() - Height()) / 2,
-                  Width(), Height());
+        SetBounds(screen.left + (screen.Width() - Width()) / 2, screen.top + (screen.Height() - Height()) / 2, Width(),
+                  Height());
       }
     }
     EnsureWindow();

@@ -19,8 +19,8 @@ struct EnumNames<TFormBorderStyle> {
 enum class TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter };
 template <>
 struct EnumNames<TPosition> {
-  static inline const std::vector<std::string_view> names = {
-      "poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter", "poDesktopCenter"};
+  static inline const std::vector<std::string_view> names = {"poDesigned",        "poDefault",      "poDefaultPosOnly",
+                                                             "poDefaultSizeOnly", "poScreenCenter", "poDesktopCenter"};
 };
 
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;

@@ -33,8 +33,8 @@ class TPersistent : public TObject {
 };
 
 // Declares the class-information members of a class; the .cpp defines StaticClass().
-#define VCL_CLASS_INFO                         \
- public:                                       \
+#define VCL_CLASS_INFO                           \
+ public:                                         \
   static const ::vcl::TClassInfo& StaticClass(); \
   const ::vcl::TClassInfo& ClassInfo() const override { return StaticClass(); }
 

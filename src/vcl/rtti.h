@@ -22,7 +22,17 @@ class TPersistent;
 class TComponent;
 struct TMessage;
 
-enum class TTypeKind { tkInteger, tkBoolean, tkEnumeration, tkSet, tkLString, tkWString, tkClass, tkMethod, tkComponentRef };
+enum class TTypeKind {
+  tkInteger,
+  tkBoolean,
+  tkEnumeration,
+  tkSet,
+  tkLString,
+  tkWString,
+  tkClass,
+  tkMethod,
+  tkComponentRef
+};
 
 struct TPropInfo {
   std::string name;
@@ -103,7 +113,7 @@ bool FromLayout(const TLayoutValue& v, std::vector<AnsiString>& out);
 bool EnumFromName(std::string_view name, const std::vector<std::string_view>& names, int& out);
 
 template <class E>
-  requires std::is_enum_v<E> && requires { EnumNames<E>::names; }
+requires std::is_enum_v<E> && requires { EnumNames<E>::names; }
 bool FromLayout(const TLayoutValue& v, E& out) {
   int index = 0;
   if (v.kind != TLayoutValue::Kind::Ident || !EnumFromName(v.text, EnumNames<E>::names, index)) return false;
@@ -126,12 +136,18 @@ bool FromLayout(const TLayoutValue& v, TSet<E>& out) {
 
 template <class T>
 constexpr TTypeKind KindOf() {
-  if constexpr (std::is_same_v<T, bool>) return TTypeKind::tkBoolean;
-  else if constexpr (std::is_same_v<T, AnsiString>) return TTypeKind::tkLString;
-  else if constexpr (std::is_same_v<T, WideString>) return TTypeKind::tkWString;
-  else if constexpr (std::is_enum_v<T>) return TTypeKind::tkEnumeration;
-  else if constexpr (std::is_integral_v<T>) return TTypeKind::tkInteger;
-  else return TTypeKind::tkSet;
+  if constexpr (std::is_same_v<T, bool>)
+    return TTypeKind::tkBoolean;
+  else if constexpr (std::is_same_v<T, AnsiString>)
+    return TTypeKind::tkLString;
+  else if constexpr (std::is_same_v<T, WideString>)
+    return TTypeKind::tkWString;
+  else if constexpr (std::is_enum_v<T>)
+    return TTypeKind::tkEnumeration;
+  else if constexpr (std::is_integral_v<T>)
+    return TTypeKind::tkInteger;
+  else
+    return TTypeKind::tkSet;
 }
 
 // --- Building a class's information --------------------------------------------------------------

@@ -74,7 +74,8 @@ void SizedFace::ComputeMetrics() {
   const bool scalable = FT_IS_SCALABLE(face_);
   const FT_Pos ascender = scalable ? FT_MulFix(face_->ascender, size.y_scale) : size.ascender;
   const FT_Pos descender = scalable ? FT_MulFix(face_->descender, size.y_scale) : size.descender;
-  const FT_Pos lineGap = scalable ? std::max<FT_Pos>(0, FT_MulFix(face_->height, size.y_scale) - ascender + descender) : 0;
+  const FT_Pos lineGap =
+      scalable ? std::max<FT_Pos>(0, FT_MulFix(face_->height, size.y_scale) - ascender + descender) : 0;
   metrics_.ascent = std::max(1, RoundPixels(ascender));
   metrics_.height = std::max(metrics_.ascent, RoundPixels(ascender - descender + lineGap));
   metrics_.descent = metrics_.height - metrics_.ascent;
