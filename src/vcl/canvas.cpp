@@ -399,8 +399,9 @@ void TCanvas::Polyline(std::span<const TPoint> points) {
   }
 }
 
-void TCanvas::TextOut(int x, int y, const AnsiString& text) {
-  const std::u32string run = AnsiToUtf32(text);
+void TCanvas::TextOut(int x, int y, const AnsiString& text) { RunOut(x, y, AnsiToUtf32(text)); }
+
+void TCanvas::RunOut(int x, int y, std::u32string_view run) {
   const int width = RunWidth(run);
   const platform::FontMetrics m = font_.Metrics();
   if (brush_.Style != TBrushStyle::bsClear) {
@@ -428,17 +429,7 @@ int TCanvas::TextHeight(const AnsiString&) { return font_.Metrics().height; }
 
 TPoint TCanvas::TextExtent(const AnsiString& text) { return {TextWidth(text), TextHeight(text)}; }
 
-void TCanvas::TextOutW(int x, int y, const WideString& text) {
-  const std::u32string run = WideToUtf32(text);
-  const int width = RunWidth(run);
-  const platform::FontMetrics m = font_.Metrics();
-  if (brush_.Style != TBrushStyle::bsClear) {
-    Painter(target_, clip_, origin_)
-        .Fill(x, y, static_cast<i64>(x) + width, static_cast<i64>(y) + m.height, RgbOf(brush_.Color));
-  }
-  DrawRun(run, x, ClampToInt(static_cast<i64>(y) + m.ascent), font_.Color());
-  penPos_ = {ClampToInt(static_cast<i64>(x) + width), y};
-}
+void TCanvas::TextOutW(int x, int y, const WideString& text) { RunOut(x, y, WideToUtf32(text)); }
 
 int TCanvas::TextWidthW(const WideString& text) { return RunWidth(WideToUtf32(text)); }
 

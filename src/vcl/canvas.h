@@ -86,6 +86,9 @@ class TCanvas {
   int RunWidth(std::u32string_view run);
 
  private:
+  // TextOut for either string kind: background, glyphs, pen moved past the run.
+  void RunOut(int x, int y, std::u32string_view run);
+
   platform::MutablePixelView target_;
   TPen pen_;
   TBrush brush_;
