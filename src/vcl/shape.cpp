@@ -4,22 +4,6 @@
 
 namespace vcl {
 
-bool FromLayout(const TLayoutValue& v, TPenStyle& out) {
-  static const std::vector<std::string_view> kNames = {"psSolid", "psDash", "psDot", "psClear"};
-  int index = 0;
-  if (v.kind != TLayoutValue::Kind::Ident || !EnumFromName(v.text, kNames, index)) return false;
-  out = static_cast<TPenStyle>(index);
-  return true;
-}
-
-bool FromLayout(const TLayoutValue& v, TBrushStyle& out) {
-  static const std::vector<std::string_view> kNames = {"bsSolid", "bsClear"};
-  int index = 0;
-  if (v.kind != TLayoutValue::Kind::Ident || !EnumFromName(v.text, kNames, index)) return false;
-  out = static_cast<TBrushStyle>(index);
-  return true;
-}
-
 // --- TShapePen ------------------------------------------------------------------------------------
 
 const TClassInfo& TShapePen::StaticClass() {

@@ -15,9 +15,14 @@ struct EnumNames<TShapeType> {
                                                              "stRoundSquare", "stEllipse", "stCircle"};
 };
 
-// Layout names of the pen and brush styles.
-bool FromLayout(const TLayoutValue& v, TPenStyle& out);
-bool FromLayout(const TLayoutValue& v, TBrushStyle& out);
+template <>
+struct EnumNames<TPenStyle> {
+  static inline const std::vector<std::string_view> names = {"psSolid", "psDash", "psDot", "psClear"};
+};
+template <>
+struct EnumNames<TBrushStyle> {
+  static inline const std::vector<std::string_view> names = {"bsSolid", "bsClear"};
+};
 
 // The shape's pen as a published object, so that the layout can write Pen.Color and Pen.Width.
 class TShapePen : public TPersistent {
