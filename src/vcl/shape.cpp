@@ -15,37 +15,6 @@ const TClassInfo& TShapePen::StaticClass() {
   return info;
 }
 
-void TShapePen::SetColor(TColor c) {
-  if (c == pen_.Color) return;
-  pen_.Color = c;
-  Changed();
-}
-
-void TShapePen::SetWidth(int w) {
-  w = std::max(0, w);
-  if (w == pen_.Width) return;
-  pen_.Width = w;
-  Changed();
-}
-
-void TShapePen::SetStyle(TPenStyle s) {
-  if (s == pen_.Style) return;
-  pen_.Style = s;
-  Changed();
-}
-
-bool TShapePen::Assign(const TPersistent& source) {
-  const auto* other = dynamic_cast<const TShapePen*>(&source);
-  if (!other) return false;
-  pen_ = other->pen_;
-  Changed();
-  return true;
-}
-
-void TShapePen::Changed() {
-  if (OnChange) OnChange();
-}
-
 // --- TShapeBrush ----------------------------------------------------------------------------------
 
 const TClassInfo& TShapeBrush::StaticClass() {
@@ -54,30 +23,6 @@ const TClassInfo& TShapeBrush::StaticClass() {
                                      .Property("Style", &TShapeBrush::Style, &TShapeBrush::SetStyle)
                                      .Build();
   return info;
-}
-
-void TShapeBrush::SetColor(TColor c) {
-  if (c == brush_.Color) return;
-  brush_.Color = c;
-  Changed();
-}
-
-void TShapeBrush::SetStyle(TBrushStyle s) {
-  if (s == brush_.Style) return;
-  brush_.Style = s;
-  Changed();
-}
-
-bool TShapeBrush::Assign(const TPersistent& source) {
-  const auto* other = dynamic_cast<const TShapeBrush*>(&source);
-  if (!other) return false;
-  brush_ = other->brush_;
-  Changed();
-  return true;
-}
-
-void TShapeBrush::Changed() {
-  if (OnChange) OnChange();
 }
 
 // --- TShape ---------------------------------------------------------------------------------------

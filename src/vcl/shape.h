@@ -2,6 +2,7 @@
 // and the frame around the result box.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 
 #include "vcl/control.h"
@@ -24,41 +25,57 @@ struct EnumNames<TBrushStyle> {
   static inline const std::vector<std::string_view> names = {"bsSolid", "bsClear"};
 };
 
-// The shape's pen as a published object, so that the layout can write Pen.Color and Pen.Width.
-class TShapePen : public TPersistent {
-  VCL_CLASS_INFO
+// A shape's pen or brush as a published object, so that the layout can write Pen.Color and
+// Brush.Style; every change is reported through OnChange.
+template <class Tool>
+class TShapeTool : public TPersistent {
  public:
-  TColor Color() const { return pen_.Color; }
-  void SetColor(TColor c);
-  int Width() const { return pen_.Width; }
-  void SetWidth(int w);
-  TPenStyle Style() const { return pen_.Style; }
-  void SetStyle(TPenStyle s);
-  const TPen& Value() const { return pen_; }
-  bool Assign(const TPersistent& source) override;
+  const Tool& Value() const { return tool_; }
+  bool Assign(const TPersistent& source) override {
+    const auto* other = dynamic_cast<const TShapeTool*>(&source);
+    if (!other) return false;
+    tool_ = other->tool_;
+    Changed();
+    return true;
+  }
 
   std::function<void()> OnChange;
 
+ protected:
+  // Writes one field, reporting only a real change.
+  template <class Field>
+  void Update(Field Tool::*field, Field value) {
+    if (tool_.*field == value) return;
+    tool_.*field = value;
+    Changed();
+  }
+
  private:
-  void Changed();
-  TPen pen_;
+  void Changed() {
+    if (OnChange) OnChange();
+  }
+
+  Tool tool_;
 };
 
-class TShapeBrush : public TPersistent {
+class TShapePen : public TShapeTool<TPen> {
   VCL_CLASS_INFO
  public:
-  TColor Color() const { return brush_.Color; }
-  void SetColor(TColor c);
-  TBrushStyle Style() const { return brush_.Style; }
-  void SetStyle(TBrushStyle s);
-  const TBrush& Value() const { return brush_; }
-  bool Assign(const TPersistent& source) override;
+  TColor Color() const { return Value().Color; }
+  void SetColor(TColor c) { Update(&TPen::Color, c); }
+  int Width() const { return Value().Width; }
+  void SetWidth(int w) { Update(&TPen::Width, std::max(0, w)); }
+  TPenStyle Style() const { return Value().Style; }
+  void SetStyle(TPenStyle s) { Update(&TPen::Style, s); }
+};
 
-  std::function<void()> OnChange;
-
- private:
-  void Changed();
-  TBrush brush_;
+class TShapeBrush : public TShapeTool<TBrush> {
+  VCL_CLASS_INFO
+ public:
+  TColor Color() const { return Value().Color; }
+  void SetColor(TColor c) { Update(&TBrush::Color, c); }
+  TBrushStyle Style() const { return Value().Style; }
+  void SetStyle(TBrushStyle s) { Update(&TBrush::Style, s); }
 };
 
 class TShape : public TGraphicControl {
