@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "little_endian_bytes.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
 #include "vcl/canvas.h"
@@ -13,17 +14,9 @@
 namespace vcl {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void Put16(Bytes& b, unsigned v) {
-  b.push_back(static_cast<std::uint8_t>(v));
-  b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void Put32(Bytes& b, std::uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
+using test::Bytes;
+using test::Put16;
+using test::Put32;
 
 void PutInfoHeader(Bytes& b, int width, int height) {
   Put32(b, 40);

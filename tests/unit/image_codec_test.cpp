@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "little_endian_bytes.h"
 #include "vcl/resources.h"
 
 namespace vcl {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using test::Bytes;
+using test::Put16;
+using test::Put32;
 using Bgr = std::array<std::uint8_t, 3>;
 
 constexpr Bgr kBlack{0, 0, 0};
@@ -25,15 +28,6 @@ constexpr Bgr kMaroon{0, 0, 0x80};
 constexpr Bgr kPurple{0x80, 0, 0x80};
 constexpr Bgr kYellow{0, 255, 255};
 constexpr Bgr kLime{0, 255, 0};
-
-void Put16(Bytes& out, std::uint16_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void Put32(Bytes& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
 
 void Patch32(Bytes& out, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
