@@ -19,5 +19,7 @@ std::u32string AnsiToUtf32(std::string_view ansi);
 std::u32string WideToUtf32(std::u16string_view wide);
 // The Unicode character of one Windows-1251 byte.
 char32_t AnsiCharToUnicode(unsigned char c);
+// Appends one Unicode character as UTF-8.
+void AppendUtf8(std::string& out, char32_t u);
 
 }  // namespace vcl
