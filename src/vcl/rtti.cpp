@@ -13,31 +13,32 @@ bool TClassInfo::InheritsFrom(const TClassInfo& other) const {
   return false;
 }
 
-const TPropInfo* TClassInfo::FindProperty(std::string_view name) const {
-  for (const TClassInfo* c = this; c; c = c->parent_) {
-    for (const auto& p : c->properties) {
-      if (p.name == name) return &p;
+namespace {
+
+// The first entry of that name in one of the class's lists, searching the class, then its
+// ancestors.
+template <class Entry>
+const Entry* FindByName(const TClassInfo* c, std::vector<Entry> TClassInfo::*list, std::string_view name) {
+  for (; c; c = c->Parent()) {
+    for (const Entry& e : c->*list) {
+      if (e.name == name) return &e;
     }
   }
   return nullptr;
+}
+
+}  // namespace
+
+const TPropInfo* TClassInfo::FindProperty(std::string_view name) const {
+  return FindByName(this, &TClassInfo::properties, name);
 }
 
 const TMethodInfo* TClassInfo::FindMethod(std::string_view name) const {
-  for (const TClassInfo* c = this; c; c = c->parent_) {
-    for (const auto& m : c->methods) {
-      if (m.name == name) return &m;
-    }
-  }
-  return nullptr;
+  return FindByName(this, &TClassInfo::methods, name);
 }
 
 const TFieldInfo* TClassInfo::FindField(std::string_view name) const {
-  for (const TClassInfo* c = this; c; c = c->parent_) {
-    for (const auto& f : c->fields) {
-      if (f.name == name) return &f;
-    }
-  }
-  return nullptr;
+  return FindByName(this, &TClassInfo::fields, name);
 }
 
 const TMessageHandler* TClassInfo::FindMessageHandler(std::uint32_t msg) const {
