@@ -37,6 +37,21 @@ enum StateBits : unsigned {
   kMiddleButton = 1u << 5,
 };
 
+// The state bit of a held button; 0 for None.
+inline unsigned StateBitOf(MouseButton button) {
+  switch (button) {
+    case MouseButton::Left:
+      return kLeftButton;
+    case MouseButton::Right:
+      return kRightButton;
+    case MouseButton::Middle:
+      return kMiddleButton;
+    case MouseButton::None:
+      break;
+  }
+  return 0;
+}
+
 // Keys that are reported by code. The values are those of the Windows virtual-key codes, so the
 // component library can use them as they are. Letters and digits use their upper-case ASCII codes.
 enum KeyCode : int {

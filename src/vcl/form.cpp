@@ -49,19 +49,6 @@ TMouseButton ButtonOf(platform::MouseButton b) {
   }
 }
 
-unsigned BitOf(platform::MouseButton b) {
-  switch (b) {
-    case platform::MouseButton::Left:
-      return platform::kLeftButton;
-    case platform::MouseButton::Right:
-      return platform::kRightButton;
-    case platform::MouseButton::Middle:
-      return platform::kMiddleButton;
-    default:
-      return 0;
-  }
-}
-
 // Every focusable control below `parent`, in tab order, depth first.
 void CollectTabOrder(const TWinControl* parent, std::vector<TWinControl*>& out) {
   for (TWinControl* w : parent->TabList()) {
@@ -461,7 +448,7 @@ void TCustomForm::MouseEvent(const platform::Event& event) {
   switch (event.type) {
     case T::MouseDown: {
       if (Application) Application->CancelHint();
-      unsigned bit = BitOf(event.button);
+      unsigned bit = platform::StateBitOf(event.button);
       if (buttonsHeld_ == 0) capture_ = target;
       buttonsHeld_ |= bit;
       if (auto* w = dynamic_cast<TWinControl*>(receiver); w && w != this && w->CanFocus()) {
@@ -475,7 +462,7 @@ void TCustomForm::MouseEvent(const platform::Event& event) {
       break;
     }
     case T::MouseUp: {
-      unsigned bit = BitOf(event.button);
+      unsigned bit = platform::StateBitOf(event.button);
       buttonsHeld_ &= ~bit;
       if (buttonsHeld_ == 0) capture_ = nullptr;
       receiver->MouseUp(ButtonOf(event.button), shift, q.x, q.y);

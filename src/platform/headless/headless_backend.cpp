@@ -8,20 +8,6 @@
 namespace platform::headless {
 namespace {
 
-unsigned StateBitOf(MouseButton button) {
-  switch (button) {
-    case MouseButton::Left:
-      return kLeftButton;
-    case MouseButton::Right:
-      return kRightButton;
-    case MouseButton::Middle:
-      return kMiddleButton;
-    case MouseButton::None:
-      break;
-  }
-  return 0;
-}
-
 constexpr unsigned kModifierBits = kShift | kCtrl | kAlt;
 
 std::uint8_t Blend(std::uint8_t over, std::uint8_t under, unsigned alpha) {

@@ -32,17 +32,4 @@ inline MouseButton ButtonFromX(unsigned button) {
   }
 }
 
-inline unsigned StateBitOf(MouseButton button) {
-  switch (button) {
-    case MouseButton::Left:
-      return kLeftButton;
-    case MouseButton::Middle:
-      return kMiddleButton;
-    case MouseButton::Right:
-      return kRightButton;
-    default:
-      return 0;
-  }
-}
-
 }  // namespace platform::x11
