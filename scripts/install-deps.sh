@@ -12,7 +12,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   # End-to-end tests: X server, window manager, compositor, tray host, notification daemon, input
   xvfb xauth openbox xcompmgr trayer dunst xdotool imagemagick x11-utils x11-xserver-utils x11-apps
-  xdg-utils dbus-daemon dbus-bin
+  xdg-utils dbus-daemon dbus-bin xclip procps
 )
 
 missing=()

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The title: red under the pointer, and a click hands the author's page to the desktop's URL
+# handler (xdg-open, here a stand-in earlier on PATH) as its one argument.
+set -euo pipefail
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+
+url=$(sed -n 's/.*kAuthorPageUrl = "\(.*\)";.*/\1/p' "$SOURCE_DIR/src/app/settings.h")
+[[ -n $url ]] || fail "no kAuthorPageUrl in src/app/settings.h"
+
+record=$OUT/xdg-open-args.txt
+rm -f "$record"
+mkdir -p "$WORK/bin"
+cat >"$WORK/bin/xdg-open" <<EOF
+#!/bin/sh
+# The argument count, then each argument on its own line; renamed into place when complete.
+printf '%s\n' "\$#" "\$@" >"$record.part" && mv "$record.part" "$record"
+EOF
+chmod +x "$WORK/bin/xdg-open"
+
+start_baudora "PATH=$WORK/bin:$PATH"
+wait_window
+wait_fade_end
+
+step "title turns red under the pointer"
+# "Baudora" at 16,12: the reddest point of its letters, red minus green, from 0 to 255.
+reddest() {
+  import -window root -crop "50x13+$((WIN_X + 16))+$((WIN_Y + 12))" +repage "$WORK/title.png"
+  convert "$WORK/title.png" -fx 'r-g' -format '%[fx:int(255*maxima)]' info:
+}
+before=$(reddest)
+((before < 40)) || fail "the title is red before the pointer came (red-green $before)"
+pointer_to 30 18
+deadline=$(($(now_ms) + 3000))
+until (($(reddest) > 100)); do
+  (($(now_ms) < deadline)) || fail "the title did not turn red under the pointer"
+  sleep 0.05
+done
+echo "ok: title red under the pointer"
+
+step "click opens the page"
+xdotool click 1
+deadline=$(($(now_ms) + 5000))
+until [[ -f $record ]]; do
+  (($(now_ms) < deadline)) || fail "xdg-open was not run within 5 s"
+  sleep 0.02
+done
+mapfile -t args <"$record"
+expect "${args[0]}" 1 "number of arguments to xdg-open"
+expect "${args[1]}" "$url" "argument to xdg-open"
+alive "$BAUDORA_PID" || fail "the program ended after opening the page"
+
+kill -TERM "$BAUDORA_PID"
+wait_exit "$BAUDORA_PID" 5
