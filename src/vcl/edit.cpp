@@ -309,8 +309,11 @@ void TCustomEdit::ContextMenu(TPoint screen) {
 
 TRect TCustomEdit::EditRect() const {
   const int b = BorderWidth();
-  // One pixel of margin left and right of the text, as the classic box keeps.
-  return {b + 1, b, std::max(b + 1, Width() - b - 1), std::max(b, Height() - b)};
+  // One pixel of margin left and right of the text, as the classic box keeps; a box without a
+  // border uses its whole width, so that a text one pixel narrower than the box fits with the caret.
+  const int margin = b > 0 ? 1 : 0;
+  const int left = b + margin;
+  return {left, b, std::max(left, Width() - b - margin), std::max(b, Height() - b)};
 }
 
 int TCustomEdit::TextTop() const {

@@ -382,5 +382,16 @@ TEST_F(MainWindowCalcTest, TickingCkdivAloneRunsNothingAndCountsAtTheNextChange)
   EXPECT_EQ(Form().baud->Text(), Cp1251("20833.3±8.51%"));
 }
 
+// The borderless result box has room for the usual results whole, also with the caret at the end.
+TEST_F(MainWindowCalcTest, ResultBoxShowsATypicalResultWhole) {
+  TypeInto(*Form().fosc, "4000001");
+  TypeInto(*Form().fosc, "4000000");
+  ASSERT_EQ(Form().baud->Text(), Cp1251("19230.8±0.16%"));
+  FocusAndSelectAll(*Form().baud);
+  const vcl::TEditText& view = Form().baud->Editor();
+  EXPECT_EQ(view.FirstVisible(), 0);
+  EXPECT_EQ(view.LastVisible(), static_cast<int>(Form().baud->Text().size()));
+}
+
 }  // namespace
 }  // namespace baudora::uitest
