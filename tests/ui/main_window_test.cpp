@@ -177,6 +177,19 @@ TEST_F(MainWindowFixture, CornersOutsideTheBodyAreSeeThroughAndClickThrough) {
   EXPECT_EQ(Desktop().WindowAt({b.left + 148, b.top + 112}), Window());
 }
 
+// Tab walks the mode group, then the entry group in its own order: the result box first, then
+// fosc, ckdiv, baud1, ubrr (not their order on screen), and round again; Shift+Tab goes back.
+TEST_F(MainWindowFixture, TabFollowsTheLayoutsTabOrder) {
+  const std::vector<vcl::TWinControl*> order = {Form().mode,  Form().baud, Form().fosc, Form().ckdiv,
+                                                Form().baud1, Form().ubrr, Form().mode};
+  for (vcl::TWinControl* expected : order) {
+    PressKey(platform::kKeyTab);
+    EXPECT_EQ(Form().ActiveControl(), expected) << "expected " << expected->Name();
+  }
+  PressKey(platform::kKeyTab, platform::kShift);
+  EXPECT_EQ(Form().ActiveControl(), Form().ubrr);
+}
+
 // Pictures for a person to look at; they land in the build folder.
 TEST_F(MainWindowFixture, WritesScreenshotsAfterStartAndAfterChoosing115200At16MHz) {
   const std::filesystem::path folder = BAUDORA_SCREENSHOT_DIR;
