@@ -1,17 +1,12 @@
 #include "app/program.h"
 
 #include "app/main_form.h"
-
-namespace vcl {
-void RegisterEditControls();
-void RegisterSimpleControls();
-}  // namespace vcl
+#include "vcl/standard_classes.h"
 
 namespace baudora {
 
 void RegisterClasses() {
-  vcl::RegisterEditControls();
-  vcl::RegisterSimpleControls();
+  vcl::RegisterStandardClasses();
   vcl::RegisterClass(TForm1::StaticClass());
 }
 

@@ -2,6 +2,7 @@
 #include "vcl/combo_box.h"
 #include "vcl/edit.h"
 #include "vcl/spin_edit.h"
+#include "vcl/standard_classes.h"
 
 namespace vcl {
 

@@ -6,6 +6,7 @@
 #include "vcl/menu.h"
 #include "vcl/radio_group.h"
 #include "vcl/shape.h"
+#include "vcl/standard_classes.h"
 
 namespace vcl {
 

@@ -19,11 +19,8 @@
 #include "vcl/menu.h"
 #include "vcl/menu_popup.h"
 #include "vcl/spin_edit.h"
+#include "vcl/standard_classes.h"
 #include "vcl/sysutils.h"
-
-namespace vcl {
-void RegisterEditControls();
-}
 
 namespace {
 

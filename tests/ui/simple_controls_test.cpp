@@ -23,10 +23,7 @@
 #include "vcl/menu_popup.h"
 #include "vcl/radio_group.h"
 #include "vcl/shape.h"
-
-namespace vcl {
-void RegisterSimpleControls();
-}  // namespace vcl
+#include "vcl/standard_classes.h"
 
 namespace {
 
