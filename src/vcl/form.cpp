@@ -477,7 +477,8 @@ void TCustomForm::MouseEvent(const platform::Event& event) {
     case T::MouseMove:
       if (!capture_) SetHover(target);
       receiver->MouseMove(shift, q.x, q.y);
-      if (!formAlive.expired() && Application && !capture_) {
+      // The move handler may have destroyed the control under the pointer (or the form).
+      if (!formAlive.expired() && !alive.expired() && Application && !capture_) {
         Application->HintMouseMessage(target ? target : this, event.screenPos);
       }
       break;
