@@ -89,7 +89,7 @@ void TCheckBox::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
 }
 
 void TCheckBox::KeyDown(int& key, TShiftState shift) {
-  TWinControl::KeyDown(key, shift);
+  if (!StillAlive(*this, [&] { TWinControl::KeyDown(key, shift); })) return;
   if (key == platform::kKeySpace && !mouseHeld_) {
     spaceHeld_ = true;
     SetPushed(true);

@@ -107,7 +107,7 @@ void TRadioGroup::MouseDown(TMouseButton button, TShiftState shift, int x, int y
     heldItem_ = ItemAt({x, y});
     SetPushedItem(heldItem_);
   }
-  TCustomControl::MouseDown(button, shift, x, y);
+  if (!StillAlive(*this, [&] { TCustomControl::MouseDown(button, shift, x, y); })) return;
   clickPending_ = false;
 }
 

@@ -7,7 +7,9 @@
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
 #include "vcl/application.h"
+#include "vcl/check_box.h"
 #include "vcl/label.h"
+#include "vcl/radio_group.h"
 
 namespace {
 
@@ -65,6 +67,38 @@ TEST_F(HandlerDestroysControl, MouseMoveHandlerThatDestroysTheControlUnderThePoi
   desktop_->Advance(5'000'000);
   Pump();
   EXPECT_TRUE(application_->CurrentHintWindow() == nullptr || !application_->CurrentHintWindow()->IsShown());
+}
+
+TEST_F(HandlerDestroysControl, KeyDownHandlerOfACheckBox) {
+  auto* box = Make<TCheckBox>(10, 10, 80, 17);
+  box->SetFocus();
+  int keys = 0;
+  box->OnKeyDown = [&](TObject* sender, int&, TShiftState) {
+    ++keys;
+    delete static_cast<TControl*>(sender);
+  };
+  desktop_->KeyDown(platform::kKeySpace, " ");
+  desktop_->KeyUp(platform::kKeySpace);
+  Pump();
+  EXPECT_EQ(keys, 1);
+  EXPECT_EQ(form_->ControlCount(), 0);
+  EXPECT_EQ(form_->ActiveControl(), nullptr);
+}
+
+TEST_F(HandlerDestroysControl, MouseDownHandlerOfARadioGroup) {
+  auto* group = Make<TRadioGroup>(10, 10, 150, 60);
+  group->Items()->Add("one");
+  group->Items()->Add("two");
+  int presses = 0;
+  group->OnMouseDown = [&](TObject* sender, TMouseButton, TShiftState, int, int) {
+    ++presses;
+    delete static_cast<TControl*>(sender);
+  };
+  const TRect item = group->ButtonRect(1);
+  desktop_->Click(group->ClientToScreen({item.left + 4, (item.top + item.bottom) / 2}));
+  Pump();
+  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(form_->ControlCount(), 0);
 }
 
 }  // namespace
