@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The title: red under the pointer, and a click hands the author's page to the desktop's URL
-# handler (xdg-open, here a stand-in earlier on PATH) as its one argument.
+# handler (xdg-open, here a stand-in earlier on PATH) as its one argument, in a clean process:
+# default signal dispositions and none of the program's descriptors.
 set -euo pipefail
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -13,7 +14,10 @@ rm -f "$record"
 mkdir -p "$WORK/bin"
 cat >"$WORK/bin/xdg-open" <<EOF
 #!/bin/sh
-# The argument count, then each argument on its own line; renamed into place when complete.
+# What it inherited (ignored signals, open descriptors), then the argument count and each
+# argument on its own line; renamed into place when complete.
+sed -n 's/^SigIgn:[[:space:]]*//p' /proc/\$\$/status >"$record.sigign"
+for fd in /proc/\$\$/fd/*; do readlink "\$fd"; done >"$record.fds"
 printf '%s\n' "\$#" "\$@" >"$record.part" && mv "$record.part" "$record"
 EOF
 chmod +x "$WORK/bin/xdg-open"
@@ -48,6 +52,11 @@ done
 mapfile -t args <"$record"
 expect "${args[0]}" 1 "number of arguments to xdg-open"
 expect "${args[1]}" "$url" "argument to xdg-open"
+# A handler that inherits SIGPIPE ignored (and passes that on to the browser) misbehaves in pipes.
+((!(16#$(<"$record.sigign") & (1 << 12)))) || fail "xdg-open runs with SIGPIPE ignored"
+echo "ok: xdg-open has SIGPIPE at its default"
+if grep -E 'socket:|anon_inode:' "$record.fds"; then fail "xdg-open inherited the program's descriptors"; fi
+echo "ok: xdg-open inherited no socket or pidfd"
 alive "$BAUDORA_PID" || fail "the program ended after opening the page"
 
 kill -TERM "$BAUDORA_PID"

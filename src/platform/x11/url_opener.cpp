@@ -1,5 +1,6 @@
 #include "platform/x11/url_opener.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -34,8 +35,18 @@ bool UrlOpener::Open(const std::string& url) {
   if (url.empty() || url.front() == '-') return false;
   char program[] = "xdg-open";
   char* argv[] = {program, const_cast<char*>(url.c_str()), nullptr};
+  // The backend ignores SIGPIPE for itself; the handler and the browser it starts get the default.
+  posix_spawnattr_t attributes;
+  if (posix_spawnattr_init(&attributes) != 0) return false;
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return false;
+  const int spawned = posix_spawnp(&pid, program, nullptr, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) return false;
 
   const int pidfd = OpenPidFd(pid);
   children_.push_back({pid, pidfd});
