@@ -88,6 +88,12 @@ void TCheckBox::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   TWinControl::MouseUp(button, shift, x, y);
 }
 
+void TCheckBox::MouseCaptureLost() {
+  mouseHeld_ = false;
+  SetPushed(false);
+  TWinControl::MouseCaptureLost();
+}
+
 void TCheckBox::KeyDown(int& key, TShiftState shift) {
   if (!StillAlive(*this, [&] { TWinControl::KeyDown(key, shift); })) return;
   if (key == platform::kKeySpace && !mouseHeld_) {

@@ -211,6 +211,14 @@ void TComboBox::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   if (ButtonRect().Contains({x, y})) SetDroppedDown(!DroppedDown());
 }
 
+void TComboBox::MouseCaptureLost() {
+  if (buttonPressed_) {
+    buttonPressed_ = false;
+    Invalidate();
+  }
+  TCustomEdit::MouseCaptureLost();
+}
+
 void TComboBox::MouseWheel(TShiftState, int notches, int, int) {
   if (notches != 0 && !DroppedDown()) StepChoice(notches > 0 ? -1 : 1);
 }

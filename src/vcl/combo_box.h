@@ -55,6 +55,7 @@ class TComboBox : public TCustomEdit {
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseCaptureLost() override;
   void MouseWheel(TShiftState shift, int notches, int x, int y) override;
   void DoExit() override;
 

@@ -134,6 +134,9 @@ class TControl : public TComponent {
   virtual void MouseWheel(TShiftState, int /*notches*/, int /*x*/, int /*y*/) {}
   virtual void MouseEnter() {}
   virtual void MouseLeave() {}
+  // The form took the mouse away while a button was held here (this control, a parent or the form
+  // was hidden): no release will come, so a press in progress ends without effect.
+  virtual void MouseCaptureLost() { clickPending_ = false; }
   virtual void Click();
   virtual void DblClick();
   // Whether a right click here shows a context menu of the control's own (edit boxes).

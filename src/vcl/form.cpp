@@ -186,7 +186,7 @@ void TCustomForm::VisibleChanged() {
     if (Screen) Screen->SetActiveForm(this);
   } else if (HasWindow()) {
     backend.Hide(WindowId());
-    capture_ = nullptr;
+    CancelCapture();
     buttonsHeld_ = 0;
   }
 }
@@ -353,8 +353,14 @@ TPoint TCustomForm::PointIn(const TControl* control, TPoint formPoint) const {
   return {formPoint.x - o.x, formPoint.y - o.y};
 }
 
+void TCustomForm::CancelCapture() {
+  TControl* holder = capture_;
+  capture_ = nullptr;
+  if (holder) holder->MouseCaptureLost();
+}
+
 void TCustomForm::ControlRemoved(TControl* control) {
-  if (capture_ == control) capture_ = nullptr;
+  if (capture_ == control) CancelCapture();
   if (hover_ == control) hover_ = nullptr;
   if (activeControl_ == control) activeControl_ = nullptr;
   // A hidden container takes its children with it.
@@ -364,7 +370,7 @@ void TCustomForm::ControlRemoved(TControl* control) {
     }
     return false;
   };
-  if (inside(capture_)) capture_ = nullptr;
+  if (inside(capture_)) CancelCapture();
   if (inside(hover_)) hover_ = nullptr;
   if (inside(activeControl_)) activeControl_ = nullptr;
 }

@@ -111,6 +111,8 @@ class TCustomForm : public TCustomControl, public TNativeWindow {
   void KeyEvent(const platform::Event& event);
   void ShowContextMenu(TControl* control, TPoint screen);
   void SetHover(TControl* control, bool force = false);
+  // Takes the capture away without a release and tells its holder.
+  void CancelCapture();
 
   TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
   TPosition position_ = TPosition::poDesigned;

@@ -131,6 +131,12 @@ void TRadioGroup::MouseUp(TMouseButton button, TShiftState shift, int x, int y) 
   TCustomControl::MouseUp(button, shift, x, y);
 }
 
+void TRadioGroup::MouseCaptureLost() {
+  heldItem_ = -1;
+  SetPushedItem(-1);
+  TCustomControl::MouseCaptureLost();
+}
+
 void TRadioGroup::KeyDown(int& key, TShiftState shift) {
   std::weak_ptr<bool> alive = AliveToken();
   TCustomControl::KeyDown(key, shift);

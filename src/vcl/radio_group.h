@@ -24,6 +24,7 @@ class TRadioGroup : public TCustomControl {
 
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseCaptureLost() override;
   void MouseMove(TShiftState shift, int x, int y) override;
   void KeyDown(int& key, TShiftState shift) override;
   void KeyUp(int& key, TShiftState shift) override;

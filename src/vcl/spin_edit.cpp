@@ -187,6 +187,16 @@ void TSpinEdit::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   TCustomEdit::MouseUp(button, shift, x, y);
 }
 
+void TSpinEdit::MouseCaptureLost() {
+  // A held button would otherwise go on stepping with no release to stop it.
+  if (pressed_ != TSpinButton::None) {
+    pressed_ = TSpinButton::None;
+    StopRepeat();
+    Invalidate();
+  }
+  TCustomEdit::MouseCaptureLost();
+}
+
 void TSpinEdit::Paint(TCanvas& canvas) {
   PaintEdit(canvas);
   const TColor glyph = Enabled() ? clBtnText : clGrayText;

@@ -43,6 +43,7 @@ class TSpinEdit : public TCustomEdit {
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseCaptureLost() override;
   void DoExit() override;
 
   // Where the two buttons lie, in control coordinates.

@@ -1,0 +1,184 @@
+// What the form and the application keep about a control (the mouse capture, a pending hint, an
+// open drop-down) when that control, its parent or its form is hidden in the middle of it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/headless/headless_backend.h"
+#include "vcl/application.h"
+#include "vcl/check_box.h"
+#include "vcl/combo_box.h"
+#include "vcl/group_box.h"
+#include "vcl/label.h"
+#include "vcl/radio_group.h"
+#include "vcl/spin_edit.h"
+
+namespace {
+
+using namespace vcl;
+using platform::MouseButton;
+using platform::headless::HeadlessBackend;
+
+class HiddenMidway : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    desktop_ = &platform::headless::Install();
+    application_ = std::make_unique<TApplication>(nullptr);
+    form_ = new TForm(application_.get());
+    form_->SetBounds(100, 100, 260, 160);
+    form_->SetShowHint(true);
+    group_ = new TGroupBox(form_);
+    group_->SetParent(form_);
+    group_->SetBounds(0, 0, 260, 160);
+    spin_ = new TSpinEdit(form_);
+    spin_->SetParent(group_);
+    spin_->SetBounds(10, 20, 80, 22);
+    spin_->SetMinValue(1);
+    spin_->SetMaxValue(1000000);
+    spin_->SetValue(12);
+    form_->Show();
+    Pump();
+  }
+
+  void TearDown() override {
+    application_.reset();
+    platform::Uninstall();
+  }
+
+  void Pump() { application_->ProcessMessages(); }
+
+  // Whether the application would wake up by itself: with no timer it waits for input only,
+  // and the headless clock does not move.
+  bool IdleWithoutTimers() {
+    const std::int64_t before = desktop_->NowMicroseconds();
+    application_->HandleMessage();
+    return desktop_->NowMicroseconds() == before;
+  }
+
+  HeadlessBackend* desktop_ = nullptr;
+  std::unique_ptr<TApplication> application_;
+  TForm* form_ = nullptr;
+  TGroupBox* group_ = nullptr;
+  TSpinEdit* spin_ = nullptr;
+};
+
+TEST_F(HiddenMidway, AHeldSpinButtonStopsRepeatingWhenTheBoxCanNoLongerGetTheRelease) {
+  struct Case {
+    const char* what;
+    std::function<void()> hide;
+  };
+  const Case cases[] = {
+      {"the box", [this] { spin_->Hide(); }},
+      {"its parent", [this] { group_->Hide(); }},
+      {"the form", [this] { form_->Hide(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    spin_->SetValue(12);
+    const TRect up = spin_->UpButtonRect();
+    const TPoint at = spin_->ClientToScreen({(up.left + up.right) / 2, (up.top + up.bottom) / 2});
+    desktop_->MouseMove(at);
+    desktop_->MouseDown(at, MouseButton::Left);
+    Pump();
+    ASSERT_EQ(spin_->Text(), "13");
+    c.hide();
+    Pump();
+    desktop_->Advance(2'000'000);
+    Pump();
+    EXPECT_EQ(spin_->Text(), "13");
+    EXPECT_TRUE(IdleWithoutTimers());
+    desktop_->MouseUp(at, MouseButton::Left);
+    Pump();
+
+    // Shown again, the box steps once per press as before.
+    spin_->Show();
+    group_->Show();
+    form_->Show();
+    Pump();
+    desktop_->Advance(1'000'000);
+    desktop_->Click(at);
+    Pump();
+    EXPECT_EQ(spin_->Text(), "14");
+    EXPECT_TRUE(IdleWithoutTimers());
+    desktop_->Advance(1'000'000);
+  }
+}
+
+// A press whose release never comes ends without effect: nothing stays drawn pressed or keeps
+// the control from the next press, key or move.
+TEST_F(HiddenMidway, APressCutOffByHidingLeavesNoHeldStateBehind) {
+  auto* combo = new TComboBox(form_);
+  combo->SetParent(group_);
+  combo->SetBounds(10, 50, 80, 21);
+  combo->Items()->Add("600");
+  combo->Items()->Add("1200");
+  auto* check = new TCheckBox(form_);
+  check->SetParent(group_);
+  check->SetBounds(10, 80, 80, 17);
+  auto* radio = new TRadioGroup(form_);
+  radio->SetParent(group_);
+  radio->SetBounds(100, 50, 150, 60);
+  radio->Items()->Add("one");
+  radio->Items()->Add("two");
+  int radioClicks = 0;
+  radio->OnClick = [&](TObject*) { ++radioClicks; };
+  Pump();
+
+  auto pressThenHide = [this](const TControl& control, TPoint client) {
+    const TPoint at = control.ClientToScreen(client);
+    desktop_->MouseMove(at);
+    desktop_->MouseDown(at, MouseButton::Left);
+    Pump();
+    group_->Hide();
+    Pump();
+    desktop_->MouseUp(at, MouseButton::Left);
+    Pump();
+    group_->Show();
+    Pump();
+    desktop_->Advance(1'000'000);
+  };
+
+  // The combo box's button: moves over the text take the I-beam again.
+  const TRect button = combo->ButtonRect();
+  pressThenHide(*combo, {(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+  desktop_->MouseMove(combo->ClientToScreen({5, 10}));
+  Pump();
+  EXPECT_EQ(combo->Cursor(), crIBeam);
+  EXPECT_FALSE(combo->DroppedDown());
+
+  // The check box: Space toggles it once it has the focus again.
+  pressThenHide(*check, {5, 8});
+  EXPECT_FALSE(check->Checked());
+  check->SetFocus();
+  desktop_->KeyDown(platform::kKeySpace, " ");
+  desktop_->KeyUp(platform::kKeySpace);
+  Pump();
+  EXPECT_TRUE(check->Checked());
+
+  // The radio group: a later move over the item does not draw it pushed, and nothing is chosen.
+  const TRect item = radio->ButtonRect(1);
+  const TPoint onItem{item.left + 4, (item.top + item.bottom) / 2};
+  auto glyph = [&] {
+    std::vector<platform::headless::Rgb> pixels;
+    const TPoint o = radio->FormOrigin();
+    for (int y = item.top; y < item.bottom; ++y) {
+      for (int x = item.left; x < item.left + 16; ++x) {
+        pixels.push_back(desktop_->PixelAt(form_->WindowId(), {o.x + x, o.y + y}).value());
+      }
+    }
+    return pixels;
+  };
+  const auto released = glyph();
+  pressThenHide(*radio, onItem);
+  desktop_->MouseMove(radio->ClientToScreen(onItem));
+  Pump();
+  EXPECT_TRUE(glyph() == released);
+  EXPECT_EQ(radioClicks, 0);
+  EXPECT_EQ(radio->ItemIndex(), -1);
+}
+
+}  // namespace
