@@ -74,7 +74,12 @@ TControl::~TControl() {
 void TControl::SetParent(TWinControl* parent) {
   if (parent == parent_) return;
   Invalidate();
-  if (parent_) parent_->RemoveControl(this);
+  if (parent_) {
+    // Leaving its form (alone or with a container that goes): the form forgets it.
+    TCustomForm* form = ParentForm();
+    if (form && (!parent || parent->ParentForm() != form)) form->ControlRemoved(this);
+    parent_->RemoveControl(this);
+  }
   parent_ = parent;
   if (parent_) {
     parent_->InsertControl(this);

@@ -12,6 +12,7 @@
 #include "vcl/application.h"
 #include "vcl/check_box.h"
 #include "vcl/combo_box.h"
+#include "vcl/edit.h"
 #include "vcl/group_box.h"
 #include "vcl/label.h"
 #include "vcl/radio_group.h"
@@ -179,6 +180,39 @@ TEST_F(HiddenMidway, APressCutOffByHidingLeavesNoHeldStateBehind) {
   EXPECT_TRUE(glyph() == released);
   EXPECT_EQ(radioClicks, 0);
   EXPECT_EQ(radio->ItemIndex(), -1);
+}
+
+// A control taken out of the form with its container keeps nothing of the form's: once it is
+// freed, keys, moves and releases must not reach it.
+TEST_F(HiddenMidway, AControlLeavingTheFormWithItsContainerIsForgotten) {
+  auto* edit = new TEdit(form_);
+  edit->SetParent(group_);
+  edit->SetBounds(10, 60, 100, 21);
+  edit->SetHint("hint");
+  Pump();
+  const TPoint at = edit->ClientToScreen({5, 10});
+  desktop_->MouseMove(at);
+  desktop_->MouseDown(at, MouseButton::Left);
+  Pump();
+  ASSERT_TRUE(edit->Focused());
+  ASSERT_EQ(form_->MouseCapture(), edit);
+
+  delete group_;  // the edit stays, owned by the form, but is no longer in it
+  group_ = nullptr;
+  spin_ = nullptr;
+  EXPECT_EQ(form_->ActiveControl(), nullptr);
+  EXPECT_EQ(form_->MouseCapture(), nullptr);
+  EXPECT_EQ(form_->HoverControl(), nullptr);
+  delete edit;
+
+  desktop_->MouseMove({at.x + 1, at.y});
+  desktop_->MouseUp({at.x + 1, at.y}, MouseButton::Left);
+  desktop_->KeyDown('A', "a");
+  desktop_->KeyUp('A');
+  Pump();
+  desktop_->Advance(5'000'000);
+  Pump();
+  EXPECT_TRUE(IdleWithoutTimers());
 }
 
 }  // namespace
