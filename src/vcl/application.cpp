@@ -198,6 +198,16 @@ void TApplication::ControlRemoved(TControl* control) {
   if (control == hintWindow_) hintWindow_ = nullptr;
 }
 
+void TApplication::ControlHidden(TControl* control) {
+  if (hintControlAlive_.expired()) return;
+  for (TControl* c = hintControl_; c; c = c->Parent()) {
+    if (c == control) {
+      CancelHint();
+      return;
+    }
+  }
+}
+
 // --- Screen --------------------------------------------------------------------------------------
 
 int TScreen::Width() const { return platform::Current().PrimaryScreen().Width(); }

@@ -104,6 +104,8 @@ class TApplication : public TComponent {
   void CancelHint();
   // A control is going away: forget it.
   void ControlRemoved(TControl* control);
+  // A control was hidden: a hint due or shown for it, or for a control inside it, goes.
+  void ControlHidden(TControl* control);
 
  private:
   void DispatchEvent(const platform::Event& event);

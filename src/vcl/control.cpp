@@ -137,6 +137,7 @@ void TControl::SetVisible(bool v) {
   VisibleChanged();
   if (!v) {
     if (TCustomForm* form = ParentForm()) form->ControlRemoved(this);
+    if (Application) Application->ControlHidden(this);
   }
 }
 

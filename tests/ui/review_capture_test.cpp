@@ -215,4 +215,51 @@ TEST_F(HiddenMidway, AControlLeavingTheFormWithItsContainerIsForgotten) {
   EXPECT_TRUE(IdleWithoutTimers());
 }
 
+// A hint belongs to a control the user can see: hiding the control, its parent or the form
+// drops the hint that was due (or shown) for it.
+TEST_F(HiddenMidway, AHintIsNotShownForAControlHiddenMeanwhile) {
+  auto* label = new TLabel(form_);
+  label->SetParent(group_);
+  label->SetAutoSize(false);
+  label->SetBounds(10, 60, 100, 20);
+  label->SetHint("hint");
+  Pump();
+  const TPoint at = label->ClientToScreen({5, 5});
+  auto hintShown = [this] { return application_->CurrentHintWindow() && application_->CurrentHintWindow()->IsShown(); };
+  struct Case {
+    const char* what;
+    std::function<void()> hide;
+    std::function<void()> show;
+  };
+  const Case cases[] = {
+      {"the label", [label] { label->Hide(); }, [label] { label->Show(); }},
+      {"its parent", [this] { group_->Hide(); }, [this] { group_->Show(); }},
+      {"the form", [this] { form_->Hide(); }, [this] { form_->Show(); }},
+  };
+  for (bool shownFirst : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (shownFirst ? ", hint shown" : ", hint due"));
+      desktop_->MouseMove({at.x + 1, at.y});
+      desktop_->MouseMove(at);
+      Pump();
+      if (shownFirst) {
+        desktop_->Advance(application_->HintPause() * 1000 + 1000);
+        Pump();
+        ASSERT_TRUE(hintShown());
+      }
+      c.hide();
+      Pump();
+      EXPECT_FALSE(hintShown());
+      desktop_->Advance(application_->HintPause() * 1000 + 1000);
+      Pump();
+      EXPECT_FALSE(hintShown());
+      EXPECT_TRUE(IdleWithoutTimers());
+      c.show();
+      Pump();
+      desktop_->MouseMove({0, 0});
+      Pump();
+    }
+  }
+}
+
 }  // namespace
