@@ -133,6 +133,8 @@ void TComboBox::DoExit() {
   TCustomEdit::DoExit();
 }
 
+void TComboBox::FocusRemoved() { SetDroppedDown(false); }
+
 // --- Keyboard and mouse ------------------------------------------------------------------------------
 
 void TComboBox::KeyDown(int& key, TShiftState shift) {

@@ -58,6 +58,7 @@ class TComboBox : public TCustomEdit {
   void MouseCaptureLost() override;
   void MouseWheel(TShiftState shift, int notches, int x, int y) override;
   void DoExit() override;
+  void FocusRemoved() override;
 
   static constexpr int kButtonWidth = 16;
 

@@ -248,6 +248,9 @@ class TWinControl : public TControl {
   virtual bool WantsTab() const { return false; }
   // The child that should take the focus when this one gets it (composite controls).
   virtual TWinControl* FocusTarget() { return this; }
+  // The form dropped the focus from here without an exit (this control, a parent or the form was
+  // hidden, or it left the form): close what only a focused control keeps open.
+  virtual void FocusRemoved() {}
 
   void Paint(TCanvas& canvas) override;
 

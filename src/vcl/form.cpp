@@ -360,9 +360,6 @@ void TCustomForm::CancelCapture() {
 }
 
 void TCustomForm::ControlRemoved(TControl* control) {
-  if (capture_ == control) CancelCapture();
-  if (hover_ == control) hover_ = nullptr;
-  if (activeControl_ == control) activeControl_ = nullptr;
   // A hidden container takes its children with it.
   auto inside = [control](TControl* c) {
     for (; c; c = c->Parent()) {
@@ -372,7 +369,12 @@ void TCustomForm::ControlRemoved(TControl* control) {
   };
   if (inside(capture_)) CancelCapture();
   if (inside(hover_)) hover_ = nullptr;
-  if (inside(activeControl_)) activeControl_ = nullptr;
+  if (inside(activeControl_)) {
+    TWinControl* focused = activeControl_;
+    activeControl_ = nullptr;
+    // A control in its destructor (its token is gone) has nothing left to close.
+    if (control->AliveToken()) focused->FocusRemoved();
+  }
 }
 
 void TCustomForm::CursorChanged(TControl* control) {

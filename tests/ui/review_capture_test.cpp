@@ -262,4 +262,44 @@ TEST_F(HiddenMidway, AHintIsNotShownForAControlHiddenMeanwhile) {
   }
 }
 
+// An open drop-down list holds the pointer and the keyboard; it closes when its box is hidden
+// (or its parent, or the form), so that no invisible box keeps the desktop's pointer.
+TEST_F(HiddenMidway, TheDropDownListClosesAndLetsThePointerGoWhenItsBoxIsHidden) {
+  auto* combo = new TComboBox(form_);
+  combo->SetParent(group_);
+  combo->SetBounds(10, 60, 80, 21);
+  combo->Items()->Add("600");
+  combo->Items()->Add("1200");
+  int changes = 0;
+  combo->OnChange = [&](TObject*) { ++changes; };
+  Pump();
+  struct Case {
+    const char* what;
+    std::function<void()> hide;
+    std::function<void()> show;
+  };
+  const Case cases[] = {
+      {"the box", [combo] { combo->Hide(); }, [combo] { combo->Show(); }},
+      {"its parent", [this] { group_->Hide(); }, [this] { group_->Show(); }},
+      {"the form", [this] { form_->Hide(); }, [this] { form_->Show(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TRect button = combo->ButtonRect();
+    desktop_->Click(combo->ClientToScreen({(button.left + button.right) / 2, (button.top + button.bottom) / 2}));
+    Pump();
+    ASSERT_TRUE(combo->DroppedDown());
+    ASSERT_NE(desktop_->PointerGrabWindow(), 0u);
+    c.hide();
+    Pump();
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(desktop_->PointerGrabWindow(), 0u);
+    EXPECT_EQ(application_->ModalPopup(), nullptr);
+    c.show();
+    Pump();
+    desktop_->Advance(1'000'000);
+  }
+  EXPECT_EQ(changes, 0);
+}
+
 }  // namespace
