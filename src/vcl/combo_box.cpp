@@ -71,11 +71,15 @@ int TComboBox::CurrentIndex() const {
 
 void TComboBox::Choose(int index) {
   if (index < 0 || index >= items_.Count()) return;
+  const bool newEntry = index != itemIndex_;
   itemIndex_ = index;
   PrepareModel();
   Model().ReplaceRange(0, Model().Length(), items_.Strings(index));
   Model().SelectAll();
-  CommitEdit();
+  const bool textChanges = Model().Text() != Text();
+  if (!CommitEdit()) return;
+  // Another entry with the text the box already shows is still a new choice.
+  if (newEntry && !textChanges) Change();
 }
 
 void TComboBox::StepChoice(int delta) {

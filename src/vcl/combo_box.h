@@ -5,7 +5,7 @@
 // tail selected, and ItemIndex becomes its index; OnChange then runs on the completed text.
 // Deleting never completes. Choosing an item (a click in the list, Enter in the open list, Up
 // and Down in the closed box) makes it the text, all selected, and raises OnChange when the text
-// changed. Nothing is raised and no item is selected while the form loads.
+// or the chosen item changed. Nothing is raised and no item is selected while the form loads.
 #pragma once
 
 #include <memory>

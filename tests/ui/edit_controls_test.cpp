@@ -471,6 +471,20 @@ TEST_F(EditControls, ClickingAnItemInTheListChoosesItOnce) {
   EXPECT_EQ(Changes(combo), 1);
 }
 
+// At load the text is an item's but no item is selected: choosing that item is a new choice.
+TEST_F(EditControls, ChoosingTheItemThatTheTextAlreadyShowsIsStillAChange) {
+  ASSERT_EQ(combo->ItemIndex(), -1);
+  const TRect button = combo->ButtonRect();
+  Click(*combo, {(button.left + button.right) / 2, 10});
+  ASSERT_TRUE(combo->DroppedDown());
+  TComboList& list = *combo->List();
+  const TRect row = list.ItemRect(5);
+  desktop_->Click({list.ScreenRect().left + row.left + 10, list.ScreenRect().top + row.top + 3});
+  Pump();
+  EXPECT_EQ(combo->ItemIndex(), 5);
+  EXPECT_EQ(Log(combo).texts, std::vector<AnsiString>{"19200"});
+}
+
 TEST_F(EditControls, TheListScrollsAndClosesWithoutAChoice) {
   combo->SetFocus();
   Key(platform::kKeyF4);
