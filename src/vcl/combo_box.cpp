@@ -91,6 +91,7 @@ void TComboBox::StepChoice(int delta) {
 
 void TComboBox::UserEdited(TEditChange change) {
   TEditText& model = Model();
+  const int before = itemIndex_;
   int completed = -1;
   if (change == TEditChange::Typed) {
     const std::string_view typed(model.Text().data(), static_cast<std::size_t>(model.Caret()));
@@ -110,8 +111,11 @@ void TComboBox::UserEdited(TEditChange change) {
   } else {
     itemIndex_ = items_.IndexOf(model.Text());
   }
-  // One OnChange, on the completed text.
-  CommitEdit();
+  // One OnChange, on the completed text; also when the completion chose another item that shows
+  // the same text.
+  const bool textChanges = model.Text() != Text();
+  if (!CommitEdit()) return;
+  if (completed >= 0 && completed != before && !textChanges) Change();
 }
 
 // --- The list --------------------------------------------------------------------------------------

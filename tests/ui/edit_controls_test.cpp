@@ -421,6 +421,26 @@ TEST_F(EditControls, TypingCompletesFromTheFirstItemThatBeginsWithTheText) {
   }
 }
 
+// Typing over the tail of the text that an unselected item shows completes to that item: the
+// text stays, but the choice is new, and so is a change; the same choice again is none.
+TEST_F(EditControls, CompletingToANewItemWithTheSameTextIsAChange) {
+  combo->SetFocus();
+  ASSERT_EQ(combo->ItemIndex(), -1);
+  Key(platform::kKeyHome);
+  Key(platform::kKeyRight);
+  Key(platform::kKeyEnd, platform::kShift);
+  ASSERT_EQ(combo->SelText(), "9200");
+  Type("9");
+  EXPECT_EQ(combo->Text(), "19200");
+  EXPECT_EQ(combo->ItemIndex(), 5);
+  EXPECT_EQ(Log(combo).texts, std::vector<AnsiString>{"19200"});
+  Key(platform::kKeyHome);
+  Key(platform::kKeyRight);
+  Key(platform::kKeyEnd, platform::kShift);
+  Type("9");
+  EXPECT_EQ(Changes(combo), 1);
+}
+
 TEST_F(EditControls, DeletingTheCompletedTailDoesNotCompleteAgain) {
   FocusEmpty(*combo);
   Type("1");
