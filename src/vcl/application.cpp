@@ -68,11 +68,13 @@ void TApplication::DispatchEvent(const platform::Event& event) {
 }
 
 void TApplication::FlushWindows() {
-  std::vector<TNativeWindow*> windows;
-  windows.reserve(windows_.size());
-  for (auto& [id, window] : windows_) windows.push_back(window);
-  for (TNativeWindow* w : windows) {
-    if (windows_.count(w->WindowId())) w->Flush();
+  // By id: painting one window may destroy another.
+  std::vector<platform::WindowId> ids;
+  ids.reserve(windows_.size());
+  for (auto& [id, window] : windows_) ids.push_back(id);
+  for (platform::WindowId id : ids) {
+    auto it = windows_.find(id);
+    if (it != windows_.end()) it->second->Flush();
   }
 }
 
