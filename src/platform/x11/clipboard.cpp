@@ -11,6 +11,10 @@ namespace platform::x11 {
 namespace {
 
 constexpr std::int64_t kAnswerTimeoutMicroseconds = 1'000'000;
+// A whole transfer, however many chunks an incremental owner sends: one that never finishes, or
+// floods, must not hold the GUI for longer or fill the memory.
+constexpr std::int64_t kTransferTimeoutMicroseconds = 3'000'000;
+constexpr std::size_t kMaxTransferBytes = 16u << 20;
 
 std::string Latin1ToUtf8(const unsigned char* data, std::size_t size) {
   std::string out;
@@ -89,8 +93,10 @@ std::string Clipboard::Text() {
   if (owner == kNone) return {};
   if (owner == window_ && owned_) return text_;
   std::string text;
-  if (Convert(connection_.atoms().utf8String, text)) return text;
-  if (Convert(XA_STRING, text)) {
+  const Outcome utf8 = Convert(connection_.atoms().utf8String, text);
+  if (utf8 == Outcome::Received) return text;
+  // An owner that did not answer in time is not asked a second time.
+  if (utf8 == Outcome::Refused && Convert(XA_STRING, text) == Outcome::Received) {
     return Latin1ToUtf8(reinterpret_cast<const unsigned char*>(text.data()), text.size());
   }
   return {};
@@ -107,17 +113,17 @@ bool Clipboard::WaitForEvent(int type, XEvent& event, std::int64_t deadlineMicro
   }
 }
 
-bool Clipboard::Convert(Atom target, std::string& out) {
+Clipboard::Outcome Clipboard::Convert(Atom target, std::string& out) {
   const Atoms& atoms = connection_.atoms();
   XDeleteProperty(display_, window_, atoms.transferProperty);
   XConvertSelection(display_, atoms.clipboard, target, atoms.transferProperty, window_, Timestamp());
-  const std::int64_t deadline = MonotonicMicroseconds() + kAnswerTimeoutMicroseconds;
+  const std::int64_t start = MonotonicMicroseconds();
   XEvent event;
   do {
     // Late answers to an earlier request that timed out are skipped.
-    if (!WaitForEvent(SelectionNotify, event, deadline)) return false;
+    if (!WaitForEvent(SelectionNotify, event, start + kAnswerTimeoutMicroseconds)) return Outcome::NoAnswer;
   } while (event.xselection.selection != atoms.clipboard || event.xselection.target != target);
-  if (event.xselection.property == kNone) return false;
+  if (event.xselection.property == kNone) return Outcome::Refused;
 
   Atom type = kNone;
   int format = 0;
@@ -126,22 +132,24 @@ bool Clipboard::Convert(Atom target, std::string& out) {
   unsigned char* data = nullptr;
   if (XGetWindowProperty(display_, window_, atoms.transferProperty, 0, LONG_MAX / 4, True, AnyPropertyType, &type,
                          &format, &count, &after, &data) != Success) {
-    return false;
+    return Outcome::Refused;
   }
   const bool incremental = type == atoms.incr;
   const bool ok = type != kNone && format == 8;
   if (ok && data) out.assign(reinterpret_cast<const char*>(data), count);
   if (data) XFree(data);
   // Deleting the INCR property (done above) tells the owner to send the first chunk.
-  if (incremental) return ReadIncrementally(out);
-  return ok;
+  if (incremental) {
+    return ReadIncrementally(out, start + kTransferTimeoutMicroseconds) ? Outcome::Received : Outcome::NoAnswer;
+  }
+  return ok ? Outcome::Received : Outcome::Refused;
 }
 
-bool Clipboard::ReadIncrementally(std::string& out) {
+bool Clipboard::ReadIncrementally(std::string& out, std::int64_t transferDeadline) {
   const Atom property = connection_.atoms().transferProperty;
   out.clear();
   for (;;) {
-    const std::int64_t deadline = MonotonicMicroseconds() + kAnswerTimeoutMicroseconds;
+    const std::int64_t deadline = std::min(MonotonicMicroseconds() + kAnswerTimeoutMicroseconds, transferDeadline);
     XEvent event;
     do {
       if (!WaitForEvent(PropertyNotify, event, deadline)) return false;
@@ -158,6 +166,10 @@ bool Clipboard::ReadIncrementally(std::string& out) {
     if (data) {
       if (format == 8) out.append(reinterpret_cast<const char*>(data), count);
       XFree(data);
+    }
+    if (out.size() > kMaxTransferBytes) {
+      out.clear();
+      return false;
     }
     // No property at all: a stale notice from before the chunk came; wait for the next one.
     if (type == kNone) continue;

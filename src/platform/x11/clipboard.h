@@ -1,9 +1,9 @@
 // The CLIPBOARD selection as UTF-8 text, owned through a small unmapped window of our own.
 //
 // Reading asks the owner and waits up to a second for the answer, leaving every other event in
-// Xlib's queue for later. Answers TARGETS, UTF8_STRING, TEXT, STRING and TIMESTAMP requests.
-// Texts larger than one request can carry are refused rather than sent incrementally (INCR);
-// incremental answers from other owners are read.
+// Xlib's queue for later; an incremental answer must be complete within three seconds and 16 MiB. Answers TARGETS,
+// UTF8_STRING, TEXT, STRING and TIMESTAMP requests. Texts larger than one request can carry are refused rather than
+// sent incrementally (INCR); incremental answers from other owners are read.
 #pragma once
 
 #include <cstdint>
@@ -26,9 +26,12 @@ class Clipboard {
   bool Handle(const XEvent& event);
 
  private:
+  enum class Outcome { Received, Refused, NoAnswer };
+
   Time Timestamp();
-  bool Convert(Atom target, std::string& out);
-  bool ReadIncrementally(std::string& out);
+  Outcome Convert(Atom target, std::string& out);
+  // False when the transfer is not complete by the deadline or grows too big.
+  bool ReadIncrementally(std::string& out, std::int64_t transferDeadline);
   bool WaitForEvent(int type, XEvent& event, std::int64_t deadlineMicroseconds);
   void Answer(const XSelectionRequestEvent& request);
   bool WriteTarget(::Window requestor, Atom target, Atom property);
