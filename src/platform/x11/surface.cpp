@@ -90,11 +90,12 @@ bool Surface::CreateSharedImage(int width, int height) {
     image_ = nullptr;
     return false;
   }
+  // Marked for removal before the server attaches (Linux lets it attach still), so the segment
+  // goes away with the last user whatever happens, even a lost connection in the XSync below.
+  shmctl(shm_.shmid, IPC_RMID, nullptr);
   ErrorPolicy::TakeShmAttachFailure();
   XShmAttach(display, &shm_);
   XSync(display, False);
-  // Marked for removal now, so the segment goes away with the process whatever happens.
-  shmctl(shm_.shmid, IPC_RMID, nullptr);
   if (ErrorPolicy::TakeShmAttachFailure()) {
     // A server on another machine, or one that may not read our memory: plain puts from now on.
     connection_.DisableShm();
