@@ -36,6 +36,9 @@ if ! session_start; then
   exit 1
 fi
 trap session_stop EXIT
+# A runner that gives up on us (ctest's timeout) sends TERM: leave through the EXIT trap, so that
+# the X server, the window manager and the rest of the session end with us.
+trap 'exit 143' TERM INT HUP
 export DISPLAY
 
 passed=0
