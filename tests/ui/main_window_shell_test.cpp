@@ -320,5 +320,24 @@ TEST_F(MainWindowShellTest, ClickOnTheTitleAsksTheDesktopToOpenTheAuthorsPage) {
   EXPECT_FALSE(App().Terminated());
 }
 
+// --- Cursors --------------------------------------------------------------------------------------
+
+TEST_F(MainWindowShellTest, PointerTakesTheShapeOfWhatItIsOver) {
+  const struct {
+    const char* name;
+    vcl::TPoint at;
+    platform::CursorShape shape;
+  } cases[] = {
+      {"cls", {8, 8}, platform::CursorShape::HandPoint},    {"hlp", {8, 8}, platform::CursorShape::Help},
+      {"image1", {150, 141}, platform::CursorShape::Arrow}, {"Label4", {3, 6}, platform::CursorShape::Arrow},
+      {"baud", {10, 7}, platform::CursorShape::IBeam},      {"fosc", {10, 10}, platform::CursorShape::IBeam},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MoveTo(Named(c.name), c.at);
+    EXPECT_EQ(WindowState().cursor, c.shape);
+  }
+}
+
 }  // namespace
 }  // namespace baudora::uitest
