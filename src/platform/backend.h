@@ -163,6 +163,9 @@ class Backend {
   // --- Desktop services ---------------------------------------------------------------------
   virtual void SetClipboardText(const std::string& utf8) = 0;
   virtual std::string ClipboardText() = 0;
+  // Whether a paste may find text, answered without asking the clipboard's owner (which may be
+  // slow): false only when the clipboard surely holds no text.
+  virtual bool MayHaveClipboardText() = 0;
   // Opens an address with the desktop's handler. Never through a shell. False when refused.
   virtual bool OpenUrl(const std::string& utf8) = 0;
   virtual void Beep() = 0;

@@ -298,7 +298,8 @@ void TCustomEdit::ContextMenu(TPoint screen) {
   items->Items(0)->SetEnabled(CanUndo());
   items->Items(2)->SetEnabled(writable && selection);
   items->Items(3)->SetEnabled(selection);
-  items->Items(4)->SetEnabled(writable && !platform::Current().ClipboardText().empty());
+  // Without asking the clipboard's owner, which may keep the menu waiting.
+  items->Items(4)->SetEnabled(writable && platform::Current().MayHaveClipboardText());
   items->Items(5)->SetEnabled(writable && selection);
   items->Items(7)->SetEnabled(!model_.AllSelected());
   editMenu_->SetPopupComponent(this);

@@ -71,6 +71,7 @@ class RecordingBackend final : public platform::Backend {
 
   void SetClipboardText(const std::string& utf8) override { inner_->SetClipboardText(utf8); }
   std::string ClipboardText() override { return inner_->ClipboardText(); }
+  bool MayHaveClipboardText() override { return inner_->MayHaveClipboardText(); }
   bool OpenUrl(const std::string& utf8) override { return inner_->OpenUrl(utf8); }
   void Beep() override { inner_->Beep(); }
 

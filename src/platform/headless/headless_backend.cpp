@@ -300,6 +300,8 @@ void HeadlessBackend::SetClipboardText(const std::string& utf8) { clipboard_ = u
 
 std::string HeadlessBackend::ClipboardText() { return clipboard_; }
 
+bool HeadlessBackend::MayHaveClipboardText() { return !clipboard_.empty(); }
+
 bool HeadlessBackend::OpenUrl(const std::string& utf8) {
   openedUrls_.push_back(utf8);
   return openUrlResult_;

@@ -94,6 +94,7 @@ class HeadlessBackend final : public Backend {
 
   void SetClipboardText(const std::string& utf8) override;
   std::string ClipboardText() override;
+  bool MayHaveClipboardText() override;
   bool OpenUrl(const std::string& utf8) override;
   void Beep() override;
 

@@ -87,6 +87,13 @@ void Clipboard::SetText(const std::string& utf8) {
   ownedSince_ = time;
 }
 
+bool Clipboard::MayHaveText() {
+  const ::Window owner = XGetSelectionOwner(display_, connection_.atoms().clipboard);
+  if (owner == kNone) return false;
+  if (owner == window_ && owned_) return !text_.empty();
+  return true;
+}
+
 std::string Clipboard::Text() {
   const Atom clipboard = connection_.atoms().clipboard;
   const ::Window owner = XGetSelectionOwner(display_, clipboard);

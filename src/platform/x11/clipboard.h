@@ -22,6 +22,8 @@ class Clipboard {
 
   void SetText(const std::string& utf8);
   std::string Text();
+  // False when nobody owns the clipboard or we own it with no text; asks the server, not the owner.
+  bool MayHaveText();
   // Selection traffic for our window; false when the event is not about it.
   bool Handle(const XEvent& event);
 

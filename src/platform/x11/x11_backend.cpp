@@ -211,6 +211,8 @@ void X11Backend::SetClipboardText(const std::string& utf8) { clipboard_.SetText(
 
 std::string X11Backend::ClipboardText() { return clipboard_.Text(); }
 
+bool X11Backend::MayHaveClipboardText() { return clipboard_.MayHaveText(); }
+
 bool X11Backend::OpenUrl(const std::string& utf8) { return urls_.Open(utf8); }
 
 void X11Backend::Beep() {

@@ -59,6 +59,7 @@ class X11Backend final : public Backend {
 
   void SetClipboardText(const std::string& utf8) override;
   std::string ClipboardText() override;
+  bool MayHaveClipboardText() override;
   bool OpenUrl(const std::string& utf8) override;
   void Beep() override;
 
