@@ -253,6 +253,20 @@ TEST_F(HeadlessBackendTest, TypeTextSendsOneKeyDownPerCharacter) {
   }
 }
 
+TEST_F(HeadlessBackendTest, TypeTextSendsEachMalformedPieceAloneAndKeepsTheCharactersAfterIt) {
+  Shown(WindowKind::Main, {0, 0, 50, 50}, true);
+  Drain(backend);
+  // A lead byte without its continuation, an overlong "/" (two pieces), a truncated emoji.
+  backend.TypeText(
+      "\xE2"
+      "ab\xC0\xAF"
+      "c\xF0\x9F\x98");
+  std::vector<std::string> texts;
+  for (const Event& event : Drain(backend))
+    if (event.type == Event::Type::KeyDown) texts.push_back(event.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"\xE2", "a", "b", "\xC0", "\xAF", "c", "\xF0\x9F\x98"}));
+}
+
 TEST_F(HeadlessBackendTest, InjectedWindowEvents) {
   const WindowId window = Shown(WindowKind::Main, {0, 0, 50, 50});
   backend.RequestClose(window);
