@@ -9,10 +9,16 @@ using BOOL = int;
 using UINT = unsigned int;
 using DWORD = std::uint32_t;
 using LPCSTR = const char*;
-// Window handles are the backend's window ids; 0 is "no window".
-using HWND = std::uintptr_t;
+// Window handles are the backend's window ids; 0 is "no window". They keep the 32 bits of the
+// records that carry them (the notification-area record has a fixed layout).
+using HWND = std::uint32_t;
+// Icon handles are numbers this layer hands out; 0 is "no icon".
+using HICON = std::uint32_t;
 using HINSTANCE = std::intptr_t;
 
 constexpr int SW_SHOWNORMAL = 1;
+
+// The program's own module: the resources embedded in it.
+constexpr HINSTANCE HInstance = 0x400000;
 
 }  // namespace winapi
