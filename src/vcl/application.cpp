@@ -115,11 +115,12 @@ void TApplication::RunDueTimers() {
 
 void TApplication::RegisterWindow(platform::WindowId id, TNativeWindow* window) { windows_[id] = window; }
 
-void TApplication::UnregisterWindow(platform::WindowId id) {
-  auto it = windows_.find(id);
-  if (it == windows_.end()) return;
-  if (modalPopup_ == it->second) modalPopup_ = nullptr;
-  windows_.erase(it);
+void TApplication::UnregisterWindow(platform::WindowId id) { windows_.erase(id); }
+
+TNativeWindow* TApplication::ModalPopup() const {
+  if (modalPopup_ == 0) return nullptr;
+  auto it = windows_.find(modalPopup_);
+  return it == windows_.end() ? nullptr : it->second;
 }
 
 // --- Hints -----------------------------------------------------------------------------------------
@@ -139,13 +140,12 @@ AnsiString ShortHint(const AnsiString& hint) {
 void TApplication::HintMouseMessage(TControl* control, TPoint) {
   if (!showHint_) return;
   TControl* hintControl = control && control->EffectiveShowHint() ? control : nullptr;
-  if (hintControl == hintControl_ && !hintControlAlive_.expired()) return;
+  if (hintControl && hintControl == hintControl_) return;
   bool wasShowing = hintWindow_ && hintWindow_->IsShown();
   KillTimer(hintTimer_);
   KillTimer(hideTimer_);
   if (hintWindow_) hintWindow_->ReleaseHandle();
   hintControl_ = hintControl;
-  hintControlAlive_ = hintControl ? hintControl->AliveToken() : std::weak_ptr<bool>();
   if (!hintControl || hintControl->Hint().empty()) return;
   hintTimer_ = SetTimer(wasShowing ? hintShortPause_ : hintPause_, [this] {
     hintTimer_ = 0;
@@ -154,7 +154,7 @@ void TApplication::HintMouseMessage(TControl* control, TPoint) {
 }
 
 void TApplication::ShowHintNow() {
-  if (!hintControl_ || hintControlAlive_.expired()) return;
+  if (!hintControl_) return;
   TPoint cursor = platform::Current().CursorPos();
   THintInfo info;
   info.HintControl = hintControl_;
@@ -170,10 +170,13 @@ void TApplication::ShowHintNow() {
   if (OnShowHint) OnShowHint(hintStr, canShow, info);
   if (!canShow || hintStr.empty() || !info.HintWindowClass || !info.HintWindowClass->Create()) return;
   if (!hintWindow_ || &hintWindow_->ClassInfo() != info.HintWindowClass) {
-    delete hintWindow_;
-    hintWindow_ = nullptr;
-    hintWindow_ = dynamic_cast<THintWindow*>(info.HintWindowClass->Create()(this));
-    if (!hintWindow_) return;
+    delete hintWindow_.Get();
+    TComponent* created = info.HintWindowClass->Create()(this);
+    hintWindow_ = dynamic_cast<THintWindow*>(created);
+    if (!hintWindow_) {
+      delete created;
+      return;
+    }
   }
   hintWindow_->SetColor(info.HintColor);
   TRect r = hintWindow_->CalcHintRect(info.HintMaxWidth, hintStr);
@@ -192,16 +195,9 @@ void TApplication::CancelHint() {
   KillTimer(hideTimer_);
   if (hintWindow_) hintWindow_->ReleaseHandle();
   hintControl_ = nullptr;
-  hintControlAlive_.reset();
-}
-
-void TApplication::ControlRemoved(TControl* control) {
-  if (control == hintControl_) CancelHint();
-  if (control == hintWindow_) hintWindow_ = nullptr;
 }
 
 void TApplication::ControlHidden(TControl* control) {
-  if (hintControlAlive_.expired()) return;
   for (TControl* c = hintControl_; c; c = c->Parent()) {
     if (c == control) {
       CancelHint();
@@ -215,8 +211,6 @@ void TApplication::ControlHidden(TControl* control) {
 int TScreen::Width() const { return platform::Current().PrimaryScreen().Width(); }
 
 int TScreen::Height() const { return platform::Current().PrimaryScreen().Height(); }
-
-TCustomForm* TScreen::ActiveForm() const { return activeForm_; }
 
 TPoint TScreen::CursorPos() const { return platform::Current().CursorPos(); }
 

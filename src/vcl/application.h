@@ -48,21 +48,28 @@ class TApplication : public TComponent {
   void CreateForm(T*& ref) {
     // The reference is filled in before the constructor runs, so that handlers running during
     // the form's creation can already reach the form through it.
-    ref = static_cast<T*>(::operator new(sizeof(T)));
+    void* memory = ::operator new(sizeof(T));
+    ref = static_cast<T*>(memory);
     creatingForms_++;
+    T* form = nullptr;
     try {
-      new (ref) T(this);
-      ref->AfterConstruction();
+      form = new (memory) T(this);
+      form->AfterConstruction();
     } catch (...) {
       creatingForms_--;
-      ::operator delete(ref);
       ref = nullptr;
+      // A constructor that threw has already undone itself; a failed OnCreate leaves a whole
+      // form, which must leave our components and windows before its memory goes.
+      if (form) {
+        form->~T();
+      }
+      ::operator delete(memory);
       throw;
     }
     creatingForms_--;
-    if (!mainForm_) mainForm_ = ref;
+    if (!mainForm_) mainForm_ = form;
   }
-  TCustomForm* MainForm() const { return mainForm_; }
+  TCustomForm* MainForm() const { return mainForm_.Get(); }
   // Whether a form is being created as the program's first form (no main form yet).
   bool CreatingMainForm() const { return !mainForm_ && creatingForms_ > 0; }
 
@@ -84,8 +91,8 @@ class TApplication : public TComponent {
   void RegisterWindow(platform::WindowId id, TNativeWindow* window);
   void UnregisterWindow(platform::WindowId id);
   // The pop-up that takes the keyboard while it is open (a menu or a drop-down list).
-  TNativeWindow* ModalPopup() const { return modalPopup_; }
-  void SetModalPopup(TNativeWindow* popup) { modalPopup_ = popup; }
+  TNativeWindow* ModalPopup() const;
+  void SetModalPopup(TNativeWindow* popup) { modalPopup_ = popup ? popup->WindowId() : 0; }
 
   // --- Hints ----------------------------------------------------------------------------------
   int HintPause() const { return hintPause_; }
@@ -98,12 +105,10 @@ class TApplication : public TComponent {
   bool ShowHint() const { return showHint_; }
   void SetShowHint(bool v);
   TShowHintEvent OnShowHint;
-  THintWindow* CurrentHintWindow() const { return hintWindow_; }
+  THintWindow* CurrentHintWindow() const { return hintWindow_.Get(); }
   // The mouse moved over `control` (nullptr: over nothing); called by forms.
   void HintMouseMessage(TControl* control, TPoint screen);
   void CancelHint();
-  // A control is going away: forget it.
-  void ControlRemoved(TControl* control);
   // A control was hidden: a hint due or shown for it, or for a control inside it, goes.
   void ControlHidden(TControl* control);
 
@@ -116,7 +121,7 @@ class TApplication : public TComponent {
 
   AnsiString title_;
   TIcon icon_;
-  TCustomForm* mainForm_ = nullptr;
+  TTracked<TCustomForm> mainForm_;
   int creatingForms_ = 0;
   bool terminated_ = false;
 
@@ -128,16 +133,16 @@ class TApplication : public TComponent {
   TimerId nextTimer_ = 1;
 
   std::unordered_map<platform::WindowId, TNativeWindow*> windows_;
-  TNativeWindow* modalPopup_ = nullptr;
+  // By window id: a pop-up that is destroyed leaves windows_, and this then finds nothing.
+  platform::WindowId modalPopup_ = 0;
 
   int hintPause_ = 500;
   int hintShortPause_ = 0;
   int hintHidePause_ = 2500;
   TColor hintColor_ = clInfoBk;
   bool showHint_ = true;
-  THintWindow* hintWindow_ = nullptr;
-  TControl* hintControl_ = nullptr;
-  std::weak_ptr<bool> hintControlAlive_;
+  TTracked<THintWindow> hintWindow_;
+  TTracked<TControl> hintControl_;
   TimerId hintTimer_ = 0;
   TimerId hideTimer_ = 0;
 };
@@ -150,12 +155,12 @@ class TScreen {
  public:
   int Width() const;
   int Height() const;
-  TCustomForm* ActiveForm() const;
+  TCustomForm* ActiveForm() const { return activeForm_.Get(); }
   void SetActiveForm(TCustomForm* form) { activeForm_ = form; }
   TPoint CursorPos() const;
 
  private:
-  TCustomForm* activeForm_ = nullptr;
+  TTracked<TCustomForm> activeForm_;
 };
 extern TScreen* Screen;
 

@@ -103,9 +103,7 @@ void TCheckBox::KeyDown(int& key, TShiftState shift) {
 }
 
 void TCheckBox::KeyUp(int& key, TShiftState shift) {
-  std::weak_ptr<bool> alive = AliveToken();
-  TWinControl::KeyUp(key, shift);
-  if (alive.expired()) return;
+  if (!StillAlive(*this, [&] { TWinControl::KeyUp(key, shift); })) return;
   if (key == platform::kKeySpace && spaceHeld_) {
     spaceHeld_ = false;
     SetPushed(false);

@@ -20,12 +20,26 @@ TComponent::TComponent(TComponent* owner) : owner_(owner) {
 }
 
 TComponent::~TComponent() {
+  BeginDestruction();
   DestroyOwned();
   if (owner_) owner_->RemoveComponent(this);
 }
 
-void TComponent::DestroyOwned() {
+std::shared_ptr<const TTrackCell> TComponent::TrackCell() const {
+  if (!trackCell_) {
+    trackCell_ = std::make_shared<TTrackCell>();
+    if (!IsDestroying()) trackCell_->object = const_cast<TComponent*>(this);
+  }
+  return trackCell_;
+}
+
+void TComponent::BeginDestruction() {
   state_.Include(TComponentStateItem::csDestroying);
+  if (trackCell_) trackCell_->object = nullptr;
+}
+
+void TComponent::DestroyOwned() {
+  BeginDestruction();
   // Owned components go last-created first, each leaving our list as it goes.
   while (!components_.empty()) {
     TComponent* c = components_.back();

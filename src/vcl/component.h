@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vcl/object.h"
+#include "vcl/tracked.h"
 
 namespace vcl {
 
@@ -33,9 +34,13 @@ class TComponent : public TPersistent {
   // item into its menu). False when this component holds no such children.
   virtual bool AdoptChild(TComponent* /*child*/) { return false; }
 
+  // The cell that tracked references to this component share (made on first use).
+  std::shared_ptr<const TTrackCell> TrackCell() const;
+
   TComponentState ComponentState() const { return state_; }
   bool IsLoading() const { return state_.Contains(TComponentStateItem::csLoading); }
   bool IsDesigning() const { return state_.Contains(TComponentStateItem::csDesigning); }
+  bool IsDestroying() const { return state_.Contains(TComponentStateItem::csDestroying); }
   void SetDesigning(bool on);
   // Marks the start and the end of loading from a layout. Loaded() runs at the end.
   void BeginLoading() { state_.Include(TComponentStateItem::csLoading); }
@@ -47,6 +52,10 @@ class TComponent : public TPersistent {
   virtual void Loaded() {}
   // Frees the owned components now (a derived destructor that must outlive them calls this).
   void DestroyOwned();
+  // Destruction has begun: every tracked reference to this component reads null from now on.
+  // Destructors that do work of their own call this first, so that nothing they set off can
+  // reach the half-destroyed object through a reference; TComponent's destructor calls it too.
+  void BeginDestruction();
 
  private:
   void InsertComponent(TComponent* c) { components_.push_back(c); }
@@ -57,6 +66,7 @@ class TComponent : public TPersistent {
   int tag_ = 0;
   std::vector<TComponent*> components_;
   TComponentState state_;
+  mutable std::shared_ptr<TTrackCell> trackCell_;
 };
 
 }  // namespace vcl

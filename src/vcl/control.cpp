@@ -64,10 +64,11 @@ TControl::TControl(TComponent* owner) : TComponent(owner) {
 }
 
 TControl::~TControl() {
+  // Whoever remembers this control (focus, capture, hover, the hint) holds a tracked reference,
+  // which reads null from here on.
+  BeginDestruction();
   *alive_ = false;
   alive_.reset();
-  if (TCustomForm* form = ParentForm()) form->ControlRemoved(this);
-  if (Application) Application->ControlRemoved(this);
   if (parent_) parent_->RemoveControl(this);
 }
 
@@ -77,7 +78,7 @@ void TControl::SetParent(TWinControl* parent) {
   if (parent_) {
     // Leaving its form (alone or with a container that goes): the form forgets it.
     TCustomForm* form = ParentForm();
-    if (form && (!parent || parent->ParentForm() != form)) form->ControlRemoved(this);
+    if (form && (!parent || parent->ParentForm() != form)) form->ControlWithdrawn(this);
     parent_->RemoveControl(this);
   }
   parent_ = parent;
@@ -136,7 +137,7 @@ void TControl::SetVisible(bool v) {
   Invalidate();
   VisibleChanged();
   if (!v) {
-    if (TCustomForm* form = ParentForm()) form->ControlRemoved(this);
+    if (TCustomForm* form = ParentForm()) form->ControlWithdrawn(this);
     if (Application) Application->ControlHidden(this);
   }
 }
@@ -185,6 +186,8 @@ void TControl::SetShowHint(bool v) {
   showHint_ = v;
   parentShowHint_ = false;
 }
+
+void TControl::SetPopupMenu(TPopupMenu* menu) { popupMenu_ = menu; }
 
 void TControl::SetParentShowHint(bool v) { parentShowHint_ = v; }
 
@@ -376,11 +379,11 @@ void TWinControl::KeyPress(char& key) {
 }
 
 void TWinControl::TypeText(const AnsiString& text) {
-  std::weak_ptr<bool> alive = AliveToken();
+  TTracked<TWinControl> alive(this);
   for (char c : text) {
     char key = c;
     KeyPress(key);
-    if (alive.expired()) return;
+    if (!alive) return;
   }
 }
 

@@ -108,8 +108,8 @@ class TControl : public TComponent {
   bool EffectiveShowHint() const;
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor c);
-  TPopupMenu* PopupMenu() const { return popupMenu_; }
-  void SetPopupMenu(TPopupMenu* menu) { popupMenu_ = menu; }
+  TPopupMenu* PopupMenu() const { return popupMenu_.Get(); }
+  void SetPopupMenu(TPopupMenu* menu);
 
   // --- Events --------------------------------------------------------------------------------
   TNotifyEvent OnClick;
@@ -119,8 +119,9 @@ class TControl : public TComponent {
   TMouseMoveEvent OnMouseMove;
 
   // --- Painting ------------------------------------------------------------------------------
-  // Marks the control's area for the next paint of its form.
-  void Invalidate();
+  // Marks the control's area for the next paint of its form (controls with a window of their
+  // own mark that window).
+  virtual void Invalidate();
   void Repaint() { Invalidate(); }
   // Paints the control; the canvas's (0, 0) is the control's top-left, clipped to it.
   virtual void Paint(TCanvas& canvas);
@@ -184,7 +185,7 @@ class TControl : public TComponent {
   bool showHint_ = false;
   bool parentShowHint_ = true;
   TCursor cursor_ = crDefault;
-  TPopupMenu* popupMenu_ = nullptr;
+  TTracked<TPopupMenu> popupMenu_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
@@ -246,6 +247,8 @@ class TWinControl : public TControl {
   // Whether the control wants arrow keys, Tab or Enter itself instead of the form's navigation.
   virtual bool WantsArrows() const { return false; }
   virtual bool WantsTab() const { return false; }
+  // Whether a press at client point p focuses the control (before its MouseDown runs).
+  virtual bool TakesFocusOnPress(TPoint /*p*/) const { return true; }
   // The child that should take the focus when this one gets it (composite controls).
   virtual TWinControl* FocusTarget() { return this; }
   // The form dropped the focus from here without an exit (this control, a parent or the form was
@@ -275,13 +278,5 @@ class TCustomControl : public TWinControl {
  public:
   explicit TCustomControl(TComponent* owner) : TWinControl(owner) {}
 };
-
-// Runs fn; returns false when `control` was destroyed meanwhile.
-template <class F>
-bool StillAlive(const TControl& control, F&& fn) {
-  std::weak_ptr<bool> token = control.AliveToken();
-  fn();
-  return !token.expired();
-}
 
 }  // namespace vcl

@@ -90,7 +90,7 @@ TCustomForm::TCustomForm(TComponent* owner) : TCustomControl(owner) {
 }
 
 TCustomForm::~TCustomForm() {
-  if (Screen && Screen->ActiveForm() == this) Screen->SetActiveForm(nullptr);
+  BeginDestruction();
   DestroyNativeWindow();
 }
 
@@ -212,13 +212,13 @@ void TCustomForm::Close() {
   // same request.
   if (closing_) return;
   closing_ = true;
-  std::weak_ptr<bool> alive = AliveToken();
+  TTracked<TCustomForm> self(this);
   bool canClose = CloseQuery();
-  if (alive.expired()) return;
+  if (!self) return;
   closing_ = false;
   if (!canClose) return;
   if (OnClose) OnClose(this);
-  if (alive.expired()) return;
+  if (!self) return;
   Hide();
   // Closing the main form ends the program, also when it closes while it is still being
   // created and has not yet become the main form.
@@ -237,9 +237,9 @@ void TCustomForm::SetActiveControl(TWinControl* control) {
   TWinControl* old = activeControl_;
   activeControl_ = control;
   if (old) {
-    std::weak_ptr<bool> alive = control ? control->AliveToken() : nullptr;
+    TTracked<TWinControl> incoming(control);
     old->DoExit();
-    if (control && alive.expired()) return;
+    if (control && !incoming) return;
     if (activeControl_ != control) return;  // the exit handler moved the focus elsewhere
   }
   if (control) control->DoEnter();
@@ -359,7 +359,7 @@ void TCustomForm::CancelCapture() {
   if (holder) holder->MouseCaptureLost();
 }
 
-void TCustomForm::ControlRemoved(TControl* control) {
+void TCustomForm::ControlWithdrawn(TControl* control) {
   // A hidden container takes its children with it.
   auto inside = [control](TControl* c) {
     for (; c; c = c->Parent()) {
@@ -372,8 +372,7 @@ void TCustomForm::ControlRemoved(TControl* control) {
   if (inside(activeControl_)) {
     TWinControl* focused = activeControl_;
     activeControl_ = nullptr;
-    // A control in its destructor (its token is gone) has nothing left to close.
-    if (control->AliveToken()) focused->FocusRemoved();
+    focused->FocusRemoved();
   }
 }
 
@@ -390,7 +389,8 @@ void TCustomForm::SetHover(TControl* control, bool force) {
     if (control && hover_ == control) control->MouseEnter();
   }
   TCursor cursor = crDefault;
-  for (TControl* c = hover_ ? hover_ : this; c && cursor == crDefault; c = c->Parent()) cursor = c->Cursor();
+  TControl* under = hover_;
+  for (TControl* c = under ? under : this; c && cursor == crDefault; c = c->Parent()) cursor = c->Cursor();
   platform::Current().SetCursor(WindowId(), ShapeOf(cursor));
 }
 
@@ -439,7 +439,8 @@ void TCustomForm::MouseEvent(const platform::Event& event) {
   TShiftState shift = ShiftOf(event.state, doubleClick);
 
   if (event.type == T::MouseWheel) {
-    TControl* target = activeControl_ ? static_cast<TControl*>(activeControl_) : ControlAt(p);
+    TControl* focused = activeControl_;
+    TControl* target = focused ? focused : ControlAt(p);
     if (target) {
       TPoint q = PointIn(target, p);
       target->MouseWheel(shift, event.wheel, q.x, q.y);
@@ -447,11 +448,13 @@ void TCustomForm::MouseEvent(const platform::Event& event) {
     return;
   }
 
-  TControl* target = capture_ ? capture_ : ControlAt(p);
+  TControl* held = capture_;
+  TControl* target = held ? held : ControlAt(p);
   TControl* receiver = target ? target : this;
   TPoint q = PointIn(receiver, p);
-  std::weak_ptr<bool> formAlive = AliveToken();
-  std::weak_ptr<bool> alive = receiver->AliveToken();
+  // Any handler below may free the receiver or the whole form.
+  TTracked<TCustomForm> formAlive(this);
+  TTracked<TControl> alive(receiver);
 
   switch (event.type) {
     case T::MouseDown: {
@@ -459,14 +462,14 @@ void TCustomForm::MouseEvent(const platform::Event& event) {
       unsigned bit = platform::StateBitOf(event.button);
       if (buttonsHeld_ == 0) capture_ = target;
       buttonsHeld_ |= bit;
-      if (auto* w = dynamic_cast<TWinControl*>(receiver); w && w != this && w->CanFocus()) {
+      if (auto* w = dynamic_cast<TWinControl*>(receiver); w && w != this && w->CanFocus() && w->TakesFocusOnPress(q)) {
         TWinControl* focus = w->FocusTarget();
         if (focus && focus->TabStop()) focus->SetFocus();
-        if (alive.expired() || formAlive.expired()) return;
+        if (!alive || !formAlive) return;
       }
       TMouseButton button = ButtonOf(event.button);
       receiver->MouseDown(button, shift, q.x, q.y);
-      if (doubleClick && !alive.expired() && button == TMouseButton::mbLeft) receiver->DblClick();
+      if (doubleClick && alive && button == TMouseButton::mbLeft) receiver->DblClick();
       break;
     }
     case T::MouseUp: {
@@ -474,7 +477,7 @@ void TCustomForm::MouseEvent(const platform::Event& event) {
       buttonsHeld_ &= ~bit;
       if (buttonsHeld_ == 0) capture_ = nullptr;
       receiver->MouseUp(ButtonOf(event.button), shift, q.x, q.y);
-      if (formAlive.expired()) return;
+      if (!formAlive) return;
       if (event.button == platform::MouseButton::Right && buttonsHeld_ == 0 && Visible()) {
         // The context menu belongs to whatever lies under the pointer at the release.
         TControl* under = ControlAt(p);
@@ -486,7 +489,7 @@ void TCustomForm::MouseEvent(const platform::Event& event) {
       if (!capture_) SetHover(target);
       receiver->MouseMove(shift, q.x, q.y);
       // The move handler may have destroyed the control under the pointer (or the form).
-      if (!formAlive.expired() && !alive.expired() && Application && !capture_) {
+      if (formAlive && alive && Application && !capture_) {
         Application->HintMouseMessage(target ? target : this, event.screenPos);
       }
       break;
@@ -541,11 +544,11 @@ void TCustomForm::KeyEvent(const platform::Event& event) {
     return;
   }
 
-  std::weak_ptr<bool> alive = target->AliveToken();
+  TTracked<TWinControl> alive(target);
   target->KeyDown(key, shift);
   // A key without a code of its own ('-', '.', ',' on some keyboards) still types its text;
   // only a handler that cleared a real code eats the key.
-  if (alive.expired() || (key == 0 && event.key != 0)) return;
+  if (!alive || (key == 0 && event.key != 0)) return;
 
   if (ctrl && !alt && key >= 'A' && key <= 'Z') {
     char c = static_cast<char>(key - 'A' + 1);

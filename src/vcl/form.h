@@ -63,7 +63,7 @@ class TCustomForm : public TCustomControl, public TNativeWindow {
   TNotifyEvent OnClose;
 
   // --- Focus ---------------------------------------------------------------------------------
-  TWinControl* ActiveControl() const { return activeControl_; }
+  TWinControl* ActiveControl() const { return activeControl_.Get(); }
   void SetActiveControl(TWinControl* control);
   // Moves the focus to the next (or previous) control in tab order.
   void SelectNext(bool forward);
@@ -79,11 +79,13 @@ class TCustomForm : public TCustomControl, public TNativeWindow {
   void HandleEvent(const platform::Event& event) override;
 
   // The control that receives the mouse while a button is held.
-  TControl* MouseCapture() const { return capture_; }
+  TControl* MouseCapture() const { return capture_.Get(); }
   void SetMouseCapture(TControl* control) { capture_ = control; }
-  TControl* HoverControl() const { return hover_; }
-  // A control is going away: forget every reference to it.
-  void ControlRemoved(TControl* control);
+  TControl* HoverControl() const { return hover_.Get(); }
+  // A control (with whatever lies inside it) was hidden or taken out of this form: it loses the
+  // focus, the mouse capture and the hover. Freed controls need nothing of the sort: the form's
+  // references to them are tracked and read null.
+  void ControlWithdrawn(TControl* control);
   // A control's cursor changed: update the window's cursor if the pointer is over it.
   void CursorChanged(TControl* control);
 
@@ -125,9 +127,9 @@ class TCustomForm : public TCustomControl, public TNativeWindow {
   bool active_ = false;
   bool closing_ = false;
 
-  TWinControl* activeControl_ = nullptr;
-  TControl* capture_ = nullptr;
-  TControl* hover_ = nullptr;
+  TTracked<TWinControl> activeControl_;
+  TTracked<TControl> capture_;
+  TTracked<TControl> hover_;
   unsigned buttonsHeld_ = 0;
 
   TBitmap picture_;

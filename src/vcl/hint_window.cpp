@@ -16,7 +16,10 @@ THintWindow::THintWindow(TComponent* owner) : TCustomControl(owner) {
   SetColor(clInfoBk);
 }
 
-THintWindow::~THintWindow() { DestroyNativeWindow(); }
+THintWindow::~THintWindow() {
+  BeginDestruction();
+  DestroyNativeWindow();
+}
 
 void THintWindow::CreateParams(TCreateParams& params) { params.Style = WS_POPUP | WS_BORDER; }
 

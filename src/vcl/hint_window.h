@@ -37,7 +37,7 @@ class THintWindow : public TCustomControl, public TNativeWindow {
 
   // Screen placement: the window's Left/Top are screen coordinates.
   void SetBounds(int left, int top, int width, int height) override;
-  void Invalidate() { dirty_ = true; }
+  void Invalidate() override { dirty_ = true; }
 
   void HandleEvent(const platform::Event& event) override;
   void Flush() override;

@@ -22,7 +22,7 @@ const TClassInfo& TMenuItem::StaticClass() {
 TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {}
 
 TMenuItem::~TMenuItem() {
-  alive_.reset();
+  BeginDestruction();
   if (parentItem_) parentItem_->Remove(this);
   // Sub-items belong to their owner, not to us: they only lose their parent.
   for (TMenuItem* item : items_) item->parentItem_ = nullptr;
@@ -98,6 +98,7 @@ const TClassInfo& TPopupMenu::StaticClass() {
 TPopupMenu::TPopupMenu(TComponent* owner) : TComponent(owner), items_(new TMenuItem(nullptr)) { items_->menu_ = this; }
 
 TPopupMenu::~TPopupMenu() {
+  BeginDestruction();
   surface_.reset();
   items_->menu_ = nullptr;
   delete items_;

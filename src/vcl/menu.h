@@ -40,8 +40,6 @@ class TMenuItem : public TComponent {
 
   // The layout nests sub-items inside their item.
   bool AdoptChild(TComponent* child) override;
-  // Weak handle for "does this item still exist" checks around its handler.
-  std::shared_ptr<bool> AliveToken() const { return alive_; }
 
  private:
   friend class TPopupMenu;
@@ -55,7 +53,6 @@ class TMenuItem : public TComponent {
   std::vector<TMenuItem*> items_;
   TMenuItem* parentItem_ = nullptr;
   TPopupMenu* menu_ = nullptr;  // set on a menu's root item
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 class TMenuPopup;  // the pop-up surface that shows an open menu
@@ -80,7 +77,7 @@ class TPopupMenu : public TComponent {
   // The layout adds the menu's items through this.
   bool AdoptChild(TComponent* child) override;
   // The control whose right click opened the menu.
-  TComponent* PopupComponent() const { return popupComponent_; }
+  TComponent* PopupComponent() const { return popupComponent_.Get(); }
   void SetPopupComponent(TComponent* c) { popupComponent_ = c; }
   TNotifyEvent OnPopup;
 
@@ -91,7 +88,7 @@ class TPopupMenu : public TComponent {
 
   TMenuItem* items_;
   std::unique_ptr<TMenuPopup> surface_;
-  TComponent* popupComponent_ = nullptr;
+  TTracked<TComponent> popupComponent_;
 };
 
 }  // namespace vcl

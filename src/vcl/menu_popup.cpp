@@ -74,7 +74,7 @@ void TMenuPopup::Closed() {
 }
 
 TMenuItem* TMenuPopup::Highlighted() const {
-  return highlight_ >= 0 ? entries_[static_cast<std::size_t>(highlight_)].item : nullptr;
+  return highlight_ >= 0 ? entries_[static_cast<std::size_t>(highlight_)].item.Get() : nullptr;
 }
 
 TRect TMenuPopup::ItemRect(const TMenuItem* item) const {
@@ -94,7 +94,7 @@ int TMenuPopup::EntryAt(TPoint p) const {
 bool TMenuPopup::Choosable(int index) const {
   if (index < 0 || index >= static_cast<int>(entries_.size())) return false;
   const TMenuItem* item = entries_[static_cast<std::size_t>(index)].item;
-  return !item->IsLine() && item->Enabled();
+  return item && !item->IsLine() && item->Enabled();
 }
 
 void TMenuPopup::SetHighlight(int index) {
@@ -116,12 +116,10 @@ void TMenuPopup::MoveHighlight(int step) {
 }
 
 void TMenuPopup::Choose(int index) {
-  TMenuItem* item = entries_[static_cast<std::size_t>(index)].item;
-  std::weak_ptr<bool> itemAlive = item->AliveToken();
+  TTracked<TMenuItem> item = entries_[static_cast<std::size_t>(index)].item;
   Dismiss();
-  if (itemAlive.expired()) return;
   // Last: the handler may close the program or destroy the menu together with its form.
-  item->Click();
+  if (item) item->Click();
 }
 
 // The mouse, step by step (the surface holds the pointer while the menu is open):
@@ -204,6 +202,7 @@ void TMenuPopup::Paint(TCanvas& canvas) {
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const Entry& e = entries_[i];
     const TMenuItem* item = e.item;
+    if (!item) continue;
     if (item->IsLine()) {
       const int y = e.rect.top + kSeparatorHeight / 2;
       canvas.Brush().Color = clBtnShadow;

@@ -7,6 +7,7 @@
 
 #include "vcl/font.h"
 #include "vcl/popup_surface.h"
+#include "vcl/tracked.h"
 
 namespace vcl {
 
@@ -49,8 +50,8 @@ class TMenuPopup : public TPopupSurface {
 
  private:
   struct Entry {
-    TMenuItem* item;
-    TRect rect;  // the row, full width inside the border
+    TTracked<TMenuItem> item;  // an item freed while the menu is open reads null
+    TRect rect;                // the row, full width inside the border
   };
 
   int EntryAt(TPoint p) const;

@@ -62,7 +62,7 @@ void TRadioGroup::SetColumns(int columns) {
 
 // As the classic radio group: below a caption line of the font's height, the rest of the
 // client area is shared evenly by the rows, the odd pixels split above and below.
-TRect TRadioGroup::ButtonRect(int index) {
+TRect TRadioGroup::ButtonRect(int index) const {
   const int count = items_.Count();
   if (index < 0 || index >= count) return {};
   const int lineHeight = FontRef().Metrics().height;
@@ -76,7 +76,7 @@ TRect TRadioGroup::ButtonRect(int index) {
   return {left, top, left + columnWidth, top + rowHeight};
 }
 
-int TRadioGroup::ItemAt(TPoint p) {
+int TRadioGroup::ItemAt(TPoint p) const {
   for (int i = 0; i < items_.Count(); ++i) {
     if (ButtonRect(i).Contains(p)) return i;
   }
@@ -94,7 +94,7 @@ void TRadioGroup::SetPushedItem(int index) {
   Invalidate();
 }
 
-// Choosing, step by step (the form has already focused the group on the press):
+// Choosing, step by step (a press on an item has already focused the group):
 //   left press on an item       -> that item held and drawn pushed; OnMouseDown
 //   move while held             -> drawn pushed only while the pointer is on that item
 //   left release on that item   -> it becomes the chosen one: OnClick when it was not already
@@ -123,9 +123,7 @@ void TRadioGroup::MouseUp(TMouseButton button, TShiftState shift, int x, int y) 
     heldItem_ = -1;
     SetPushedItem(-1);
     if (held >= 0 && ItemAt({x, y}) == held) {
-      std::weak_ptr<bool> alive = AliveToken();
-      SetItemIndex(held);
-      if (alive.expired()) return;
+      if (!StillAlive(*this, [&] { SetItemIndex(held); })) return;
     }
   }
   TCustomControl::MouseUp(button, shift, x, y);
@@ -138,9 +136,7 @@ void TRadioGroup::MouseCaptureLost() {
 }
 
 void TRadioGroup::KeyDown(int& key, TShiftState shift) {
-  std::weak_ptr<bool> alive = AliveToken();
-  TCustomControl::KeyDown(key, shift);
-  if (alive.expired() || items_.Count() == 0) return;
+  if (!StillAlive(*this, [&] { TCustomControl::KeyDown(key, shift); }) || items_.Count() == 0) return;
   const int count = items_.Count();
   const int current = itemIndex_ >= 0 ? itemIndex_ : -1;
   switch (key) {
@@ -162,9 +158,7 @@ void TRadioGroup::KeyDown(int& key, TShiftState shift) {
 }
 
 void TRadioGroup::KeyUp(int& key, TShiftState shift) {
-  std::weak_ptr<bool> alive = AliveToken();
-  TCustomControl::KeyUp(key, shift);
-  if (alive.expired()) return;
+  if (!StillAlive(*this, [&] { TCustomControl::KeyUp(key, shift); })) return;
   if (key == platform::kKeySpace && spaceHeld_) {
     spaceHeld_ = false;
     SetPushedItem(-1);

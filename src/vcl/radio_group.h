@@ -20,7 +20,7 @@ class TRadioGroup : public TCustomControl {
   void SetColumns(int columns);
 
   // The area of item `index`'s button and caption, in client coordinates.
-  TRect ButtonRect(int index);
+  TRect ButtonRect(int index) const;
 
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -29,6 +29,8 @@ class TRadioGroup : public TCustomControl {
   void KeyDown(int& key, TShiftState shift) override;
   void KeyUp(int& key, TShiftState shift) override;
   bool WantsArrows() const override { return true; }
+  // Only the items are buttons; the frame and the caption are no place to take the focus.
+  bool TakesFocusOnPress(TPoint p) const override { return ItemAt(p) >= 0; }
   void DoExit() override;
 
   void Paint(TCanvas& canvas) override;
@@ -38,7 +40,7 @@ class TRadioGroup : public TCustomControl {
   void Loaded() override;
 
  private:
-  int ItemAt(TPoint p);
+  int ItemAt(TPoint p) const;
   int FocusedItem() const;
   void SetPushedItem(int index);
 
