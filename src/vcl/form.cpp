@@ -6,6 +6,7 @@
 #include "vcl/codepage.h"
 #include "vcl/menu.h"
 #include "vcl/popup_surface.h"
+#include "vcl/tray_messages.h"
 
 namespace vcl {
 
@@ -157,6 +158,11 @@ void TCustomForm::EnsureWindow() {
   backend.SetOpacity(WindowId(), alphaBlend_ ? alphaBlendValue_ : 255);
   picture_.SetSize(Width(), Height());
   InvalidateRect(ClientRect());
+}
+
+platform::WindowId TCustomForm::Handle() {
+  EnsureWindow();
+  return WindowId();
 }
 
 void TCustomForm::Show() {
@@ -426,6 +432,13 @@ void TCustomForm::HandleEvent(const platform::Event& event) {
       break;
     case T::Expose:
       InvalidateRect(event.area);
+      break;
+    case T::TrayNotify:
+      // An icon of this window reports as the message registered for it, if any.
+      if (std::uint32_t msg = TrayCallbackMessage(WindowId(), event.trayId)) {
+        TMessage message{msg, static_cast<std::intptr_t>(event.trayId), event.trayCode};
+        Dispatch(message);
+      }
       break;
     default:
       break;

@@ -54,6 +54,8 @@ class TCustomForm : public TCustomControl, public TNativeWindow {
 
   // --- Life ----------------------------------------------------------------------------------
   void Show();
+  // The form's window, created first (and left hidden) when the form has none yet.
+  platform::WindowId Handle();
   // Asks OnCloseQuery, then hides the form; closing the main form ends the program.
   void Close();
   bool CloseQuery();

@@ -1,6 +1,7 @@
 #include "vcl/native_window.h"
 
 #include "vcl/application.h"
+#include "vcl/tray_messages.h"
 
 namespace vcl {
 
@@ -17,6 +18,7 @@ platform::WindowId TNativeWindow::CreateNativeWindow(platform::WindowKind kind) 
 void TNativeWindow::DestroyNativeWindow() {
   if (window_ == 0) return;
   if (Application) Application->UnregisterWindow(window_);
+  ForgetTrayCallbackMessages(window_);
   platform::Current().DestroyWindow(window_);
   window_ = 0;
 }
