@@ -19,24 +19,59 @@ void EventLoop::Unwatch(int fd) {
   std::erase_if(watched_, [fd](const Watched& w) { return w.fd == fd; });
 }
 
+void EventLoop::Add(Source& source) {
+  if (!Has(&source)) sources_.push_back(&source);
+}
+
+void EventLoop::Remove(Source& source) { std::erase(sources_, &source); }
+
+bool EventLoop::Has(const Source* source) const {
+  return std::find(sources_.begin(), sources_.end(), source) != sources_.end();
+}
+
 void EventLoop::Wait(std::int64_t timeoutMicroseconds) {
   std::vector<pollfd> fds;
-  fds.reserve(watched_.size() + 1);
+  fds.reserve(1 + watched_.size() + sources_.size());
   fds.push_back({connectionFd_, POLLIN, 0});
   for (const Watched& w : watched_) fds.push_back({w.fd, POLLIN, 0});
 
-  timespec timeout{};
-  timespec* limit = nullptr;
-  if (timeoutMicroseconds >= 0) {
-    timeout.tv_sec = static_cast<time_t>(timeoutMicroseconds / 1'000'000);
-    timeout.tv_nsec = static_cast<long>(timeoutMicroseconds % 1'000'000) * 1000;
-    limit = &timeout;
+  // What each source wants this time; its slot in fds, or none.
+  struct Asked {
+    Source* source;
+    std::size_t slot;
+    std::int64_t deadline;
+  };
+  constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+  std::vector<Asked> asked;
+  asked.reserve(sources_.size());
+  const std::int64_t now = MonotonicMicroseconds();
+  std::int64_t limit = timeoutMicroseconds;
+  for (Source* source : sources_) {
+    Asked entry{source, kNoSlot, source->deadline()};
+    const short events = source->events();
+    if (source->fd() >= 0 && events != 0) {
+      entry.slot = fds.size();
+      fds.push_back({source->fd(), events, 0});
+    }
+    if (entry.deadline >= 0) {
+      const std::int64_t left = std::max<std::int64_t>(0, entry.deadline - now);
+      if (limit < 0 || left < limit) limit = left;
+    }
+    asked.push_back(entry);
   }
-  const int ready = ppoll(fds.data(), fds.size(), limit, nullptr);
-  if (ready <= 0) return;  // timeout, or a signal (EINTR): the caller looks again
+
+  timespec timeout{};
+  timespec* wait = nullptr;
+  if (limit >= 0) {
+    timeout.tv_sec = static_cast<time_t>(limit / 1'000'000);
+    timeout.tv_nsec = static_cast<long>(limit % 1'000'000) * 1000;
+    wait = &timeout;
+  }
+  const int ready = ppoll(fds.data(), fds.size(), wait, nullptr);
+  if (ready < 0) return;  // a signal (EINTR): the caller looks again
 
   std::vector<int> readable;
-  for (std::size_t i = 1; i < fds.size(); ++i) {
+  for (std::size_t i = 1; i < 1 + watched_.size(); ++i) {
     if (fds[i].revents) readable.push_back(fds[i].fd);
   }
   // A callback may unwatch itself or others: look each one up again.
@@ -45,6 +80,14 @@ void EventLoop::Wait(std::int64_t timeoutMicroseconds) {
     if (it == watched_.end()) continue;
     Callback callback = it->onReadable;
     callback();
+  }
+
+  const std::int64_t after = MonotonicMicroseconds();
+  for (const Asked& entry : asked) {
+    if (!Has(entry.source)) continue;  // removed by an earlier dispatch
+    const short revents = entry.slot == kNoSlot ? 0 : fds[entry.slot].revents;
+    const bool due = entry.deadline >= 0 && entry.deadline <= after;
+    if (revents != 0 || due) entry.source->Dispatch(revents);
   }
 }
 
