@@ -8,11 +8,16 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libxext-dev libxrandr-dev libfreetype-dev libfontconfig-dev libpng-dev
+  # The notification area over the session D-Bus (sd-bus)
+  libsystemd-dev
   # Fonts: Liberation Sans has the metrics the window was laid out for; DejaVu is the fallback
   fonts-liberation2 fonts-dejavu-core
   # End-to-end tests: X server, window manager, compositor, tray host, notification daemon, input
   xvfb xauth openbox xcompmgr trayer dunst xdotool imagemagick x11-utils x11-xserver-utils x11-apps
   xdg-utils dbus-daemon dbus-bin xclip procps
+  # Tray hosts of the notification-area tests: a panel with StatusNotifierItem and XEmbed, and the
+  # icon theme the balloons name their pictures from
+  xfce4-panel adwaita-icon-theme
 )
 
 missing=()

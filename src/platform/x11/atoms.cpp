@@ -8,6 +8,8 @@ namespace platform::x11 {
 void Atoms::Intern(Display* display, int screen) {
   char wmSelection[32];
   std::snprintf(wmSelection, sizeof wmSelection, "WM_S%d", screen);
+  char traySelection[48];
+  std::snprintf(traySelection, sizeof traySelection, "_NET_SYSTEM_TRAY_S%d", screen);
   struct Entry {
     const char* name;
     Atom* slot;
@@ -35,6 +37,11 @@ void Atoms::Intern(Display* display, int screen) {
       {"INCR", &incr},
       {"BAUDORA_TRANSFER", &transferProperty},
       {"BAUDORA_TIMESTAMP", &timestampProperty},
+      {traySelection, &netSystemTraySelection},
+      {"_NET_SYSTEM_TRAY_OPCODE", &netSystemTrayOpcode},
+      {"_NET_SYSTEM_TRAY_VISUAL", &netSystemTrayVisual},
+      {"MANAGER", &manager},
+      {"_XEMBED_INFO", &xembedInfo},
   };
   constexpr int kCount = static_cast<int>(std::size(entries));
   char* names[kCount];

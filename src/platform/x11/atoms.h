@@ -26,8 +26,13 @@ struct Atoms {
   Atom text = 0;
   Atom timestamp = 0;
   Atom incr = 0;
-  Atom transferProperty = 0;   // where selection owners put what we asked for
-  Atom timestampProperty = 0;  // touched to learn the server time
+  Atom transferProperty = 0;        // where selection owners put what we asked for
+  Atom timestampProperty = 0;       // touched to learn the server time
+  Atom netSystemTraySelection = 0;  // _NET_SYSTEM_TRAY_S<screen>: owned by the XEmbed tray
+  Atom netSystemTrayOpcode = 0;
+  Atom netSystemTrayVisual = 0;
+  Atom manager = 0;  // a new tray manager announces itself on the root with it
+  Atom xembedInfo = 0;
 
   void Intern(Display* display, int screen);
 };

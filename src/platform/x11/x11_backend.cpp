@@ -29,6 +29,7 @@ X11Backend::X11Backend(std::unique_ptr<Connection> connection)
       clipboard_(*connection_),
       screen_(*connection_),
       urls_(loop_),
+      tray_(*connection_, loop_, [this](Event event) { queue_.push_back(std::move(event)); }),
       fonts_(CreateFreeTypeFontService()) {
   // A write to a dead server must end in the I/O error handler's message, not in SIGPIPE.
   signal(SIGPIPE, SIG_IGN);
@@ -86,6 +87,7 @@ void X11Backend::DestroyWindow(WindowId id) {
   NativeWindow* window = Find(id);
   if (!window) return;
   if (grab_ == window->xid()) ReleasePointer();
+  tray_.OwnerGone(id);
   keyboard_.DestroyContext(window->inputContext());
   windows_.erase(window->xid());
   // Nothing of a gone window reaches the program.
@@ -238,6 +240,8 @@ bool X11Backend::TrayBalloon(WindowId owner, std::uint32_t id, const std::string
 // --- Event translation ----------------------------------------------------------------------
 
 void X11Backend::Dispatch(XEvent& event) {
+  // The notification area's windows and the tray's announcements.
+  if (tray_.HandleXEvent(event)) return;
   // Extension events (MIT-SHM completions, shape notices) have no handler.
   if (event.type < 0 || event.type >= LASTEvent) return;
   if (Handler handler = handlers_[static_cast<std::size_t>(event.type)]) (this->*handler)(event);
