@@ -1,0 +1,100 @@
+#include "app/command_line.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "app/version_record.h"
+
+namespace baudora {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: baudora [--help | --version]\n"
+    "Works out the UART baud-rate settings of AVR microcontrollers: the UBRR value for a clock\n"
+    "and a wanted rate, the rate it really gives and the deviation. Without arguments it opens\n"
+    "its window on the X display named by DISPLAY.\n"
+    "\n"
+    "  -h, --help  this text\n"
+    "  --version   the version\n";
+
+// Length of the well-formed UTF-8 sequence at the start of `s`, 0 when there is none. C1 control
+// characters (U+0080..U+009F) count as none: some terminals obey them.
+std::size_t PrintableSequence(std::string_view s) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  unsigned min = 0;
+  unsigned code = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, min = 0xA0, code = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, min = 0x800, code = lead & 0x0Fu;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, min = 0x10000, code = lead & 0x07u;
+  } else {
+    return 0;
+  }
+  if (s.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0u) != 0x80u) return 0;
+    code = code << 6 | (byte(i) & 0x3Fu);
+  }
+  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+// An argument as it may be shown on a terminal: control characters and bytes that are no text
+// become \xNN, so that an argument cannot steer the terminal.
+std::string Printable(std::string_view arg) {
+  std::string out;
+  while (!arg.empty()) {
+    const auto c = static_cast<unsigned char>(arg[0]);
+    std::size_t take = 1;
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out += static_cast<char>(c);
+    } else if (c >= 0x80 && (take = PrintableSequence(arg)) != 0) {
+      out.append(arg.substr(0, take));
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      out += escaped;
+      take = 1;
+    }
+    arg.remove_prefix(take);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<int> HandleCommandLine(std::span<const char* const> args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) return std::nullopt;
+  bool help = false;
+  for (const char* raw : args) {
+    const std::string_view arg = raw ? raw : "";
+    if (arg == "--help" || arg == "-h") {
+      help = true;
+    } else if (arg != "--version") {
+      err << "baudora: " << (arg.starts_with('-') ? "unknown option '" : "unexpected argument '") << Printable(arg)
+          << "'\nTry 'baudora --help' for more information.\n";
+      return kExitUsage;
+    }
+  }
+  if (help) {
+    out << kUsage;
+  } else {
+    out << "baudora " << version::kFileVersion << '\n'
+        << version::kComments << '\n'
+        << version::kLegalCopyright << '\n';
+  }
+  out.flush();
+  if (!out) {
+    err << "baudora: cannot write the output\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace baudora
