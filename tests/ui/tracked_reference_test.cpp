@@ -14,6 +14,8 @@
 #include "platform/headless/headless_backend.h"
 #include "vcl/application.h"
 #include "vcl/check_box.h"
+#include "vcl/combo_box.h"
+#include "vcl/combo_list.h"
 #include "vcl/label.h"
 #include "vcl/menu.h"
 #include "vcl/menu_popup.h"
@@ -308,6 +310,37 @@ TEST_F(FreedControl, MenuItemFreedWhileItsMenuIsOpenChoosesNothing) {
   Pump();
   EXPECT_FALSE(menu->IsOpen());
   UseTheFormAgain();
+}
+
+// The drop-down list belongs to its box: a change handler that frees the box frees the list in the
+// middle of its own key or mouse handling.
+TEST_F(FreedControl, ComboBoxFreedByTheChangeThatItsOwnListReports) {
+  for (bool byMouse : {false, true}) {
+    SCOPED_TRACE(byMouse ? "mouse" : "keys");
+    auto* box = Make<TComboBox>(10, 10, 80, 21);
+    box->SetTabStop(true);
+    for (const char* item : {"600", "1200", "2400"}) box->Items()->Add(item);
+    box->OnChange = [](TObject* sender) { delete sender; };
+    box->SetFocus();
+    box->SetDroppedDown(true);
+    Pump();
+    ASSERT_TRUE(box->DroppedDown());
+    if (byMouse) {
+      const TRect row = box->List()->ItemRect(1);
+      const TRect at = box->List()->ScreenRect();
+      const TPoint p{at.left + row.left + 5, at.top + row.top + 3};
+      desktop_->MouseMove(p);
+      desktop_->MouseDown(p, MouseButton::Left);
+      desktop_->MouseUp(p, MouseButton::Left);
+    } else {
+      desktop_->KeyDown(platform::kKeyDown);
+      desktop_->KeyDown(platform::kKeyReturn);
+    }
+    Pump();
+    EXPECT_EQ(form_->ActiveControl(), nullptr);
+    EXPECT_EQ(application_->ModalPopup(), nullptr);
+    UseTheFormAgain();
+  }
 }
 
 TEST_F(FreedControl, ActiveAndMainFormsFreedFromATimerReadNull) {
