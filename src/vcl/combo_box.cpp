@@ -93,10 +93,10 @@ void TComboBox::UserEdited(TEditChange change) {
   TEditText& model = Model();
   const int before = itemIndex_;
   int completed = -1;
-  if (change == TEditChange::Typed) {
-    const std::string_view typed(model.Text().data(), static_cast<std::size_t>(model.Caret()));
+  // Only a caret at the end completes: the text after a caret inside the text is the user's.
+  if (change == TEditChange::Typed && model.Caret() == model.Length()) {
     for (int i = 0; i < items_.Count(); ++i) {
-      if (StartsWithIgnoringCase(items_.Strings(i), typed)) {
+      if (StartsWithIgnoringCase(items_.Strings(i), model.Text())) {
         completed = i;
         break;
       }

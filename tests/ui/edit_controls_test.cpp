@@ -421,6 +421,38 @@ TEST_F(EditControls, TypingCompletesFromTheFirstItemThatBeginsWithTheText) {
   }
 }
 
+// A key typed before the end of the text goes in at the caret and keeps the text after it; only
+// a caret that ends up at the end of the text completes.
+TEST_F(EditControls, TypingBeforeTheEndKeepsTheRestAndOnlyTheEndCompletes) {
+  struct Case {
+    const char* text;
+    int selStart;
+    int selLength;
+    const char* typed;
+    const char* after;
+    const char* selected;
+    int itemIndex;
+  };
+  const std::vector<Case> cases = {{"19200", 1, 0, "1", "119200", "", -1},
+                                   {"9600", 0, 0, "1", "19600", "", -1},
+                                   {"12345", 1, 1, "1", "11345", "", -1},
+                                   // Equal to an item, which is then the chosen one, but not completed.
+                                   {"1900", 2, 0, "2", "19200", "", 5},
+                                   // The selection reaches the end, and so does the caret.
+                                   {"9600", 1, 3, "2", "921600", "1600", 12}};
+  combo->SetFocus();
+  for (const Case& c : cases) {
+    combo->SetText(c.text);
+    combo->SetSelection(c.selStart, c.selLength);
+    changes_.clear();
+    Type(c.typed);
+    EXPECT_EQ(combo->Text(), c.after) << c.text;
+    EXPECT_EQ(combo->SelText(), c.selected) << c.text;
+    EXPECT_EQ(combo->ItemIndex(), c.itemIndex) << c.text;
+    EXPECT_EQ(Log(combo).texts, std::vector<AnsiString>{c.after}) << c.text;
+  }
+}
+
 // Typing over the tail of the text that an unselected item shows completes to that item: the
 // text stays, but the choice is new, and so is a change; the same choice again is none.
 TEST_F(EditControls, CompletingToANewItemWithTheSameTextIsAChange) {

@@ -2,6 +2,8 @@
 // ticking CKDIV8 and switching the mode, as a user does it.
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "main_window_fixture.h"
 
@@ -259,6 +261,69 @@ INSTANTIATE_TEST_SUITE_P(Table, CompletionTest,
                                            // Begins no preset: stays as typed.
                                            CompletionCase{"7", "7", 1, 0, -1, "35713", "7.0±0.00%"}),
                          [](const auto& row) { return std::string("typed_") + row.param.typed; });
+
+// --- Typing inside the rate ----------------------------------------------------------------------
+
+// A key typed before the end of the rate goes in at the caret and keeps the text after it; the box
+// completes only when the caret ends up at the end of the text.
+struct EditInsideCase {
+  const char* name;
+  const char* pasted;
+  std::vector<std::pair<int, unsigned>> keys;  // moves the caret after the paste
+  const char* typed;
+  const char* text;
+  const char* selected;
+  const char* ubrr;
+  const char* result;
+};
+
+void PrintTo(const EditInsideCase& c, std::ostream* os) { *os << c.name; }
+
+class EditInsideTest : public MainWindowCalcTest, public ::testing::WithParamInterface<EditInsideCase> {};
+
+TEST_P(EditInsideTest, TypedKeyGoesInAtTheCaretAndTheCalculationRunsForTheWholeText) {
+  const EditInsideCase& c = GetParam();
+  PasteInto(*Form().baud1, c.pasted);
+  for (const auto& [key, modifiers] : c.keys) PressKey(key, modifiers);
+  Desktop().TypeText(c.typed);
+  Pump();
+  EXPECT_EQ(Form().baud1->Text(), c.text);
+  EXPECT_EQ(Form().baud1->SelText(), c.selected);
+  EXPECT_EQ(Form().ubrr->Text(), c.ubrr);
+  EXPECT_EQ(Form().baud->Text(), Cp1251(c.result));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EditInsideTest,
+    ::testing::Values(
+        EditInsideCase{"after_the_first_digit",
+                       "19200",
+                       {{platform::kKeyHome, 0}, {platform::kKeyRight, 0}},
+                       "1",
+                       "119200",
+                       "",
+                       "1",
+                       "125000.0±4.87%"},
+        EditInsideCase{"at_the_start", "9600", {{platform::kKeyHome, 0}}, "1", "19600", "", "11", "20833.3±6.29%"},
+        // "11" begins 115200, but the caret is not at the end.
+        EditInsideCase{"over_a_selection_inside",
+                       "12345",
+                       {{platform::kKeyHome, 0}, {platform::kKeyRight, 0}, {platform::kKeyRight, platform::kShift}},
+                       "1",
+                       "11345",
+                       "",
+                       "21",
+                       "11363.6±0.16%"},
+        // A selection that reaches the end leaves the caret there: that completes.
+        EditInsideCase{"over_a_selection_to_the_end",
+                       "9600",
+                       {{platform::kKeyHome, 0}, {platform::kKeyRight, 0}, {platform::kKeyEnd, platform::kShift}},
+                       "2",
+                       "921600",
+                       "1600",
+                       "1",
+                       "125000.0±86.44%"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // --- Keys the numeric boxes refuse ----------------------------------------------------------------
 
