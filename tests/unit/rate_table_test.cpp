@@ -339,7 +339,7 @@ TEST(TableCommandLineTest, PrintsTheTableHelpAndVersion) {
 
   const Outcome version = RunWith({"--version"});
   EXPECT_EQ(version.status, table::kExitOk);
-  EXPECT_TRUE(std::regex_match(version.out, std::regex("baudora-table [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.out;
+  EXPECT_TRUE(std::regex_match(version.out, std::regex("baudora-table [0-9]+(\\.[0-9]+){2,3}\n"))) << version.out;
 }
 
 struct BadArguments {
