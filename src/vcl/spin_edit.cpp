@@ -73,7 +73,8 @@ void TSpinEdit::DoExit() {
 // --- Keyboard ---------------------------------------------------------------------------------------
 
 void TSpinEdit::KeyDown(int& key, TShiftState shift) {
-  if ((key == platform::kKeyUp || key == platform::kKeyDown) && !shift.Contains(TShiftStateItem::ssAlt)) {
+  // Up and Down step with any keys held (Alt too), as the spin buttons do; they never move the caret.
+  if (key == platform::kKeyUp || key == platform::kKeyDown) {
     if (!StillAlive(*this, [&] { TWinControl::KeyDown(key, shift); }) || key == 0) return;
     const bool up = key == platform::kKeyUp;
     key = 0;

@@ -349,21 +349,27 @@ TEST_F(EditControls, UpAndDownStepTheValueWithinTheRange) {
   struct Case {
     const char* text;
     int key;
+    unsigned modifiers;
     const char* after;
   };
-  const std::vector<Case> cases = {{"12", platform::kKeyUp, "13"},
-                                   {"12", platform::kKeyDown, "11"},
-                                   {"999999", platform::kKeyUp, "1000000"},
-                                   {"1000000", platform::kKeyUp, "1000000"},
-                                   {"1", platform::kKeyDown, "1"},
-                                   {"abc", platform::kKeyUp, "2"},
-                                   {"0", platform::kKeyUp, "1"},
-                                   {"5000000", platform::kKeyDown, "1000000"}};
+  const std::vector<Case> cases = {{"12", platform::kKeyUp, 0, "13"},
+                                   {"12", platform::kKeyDown, 0, "11"},
+                                   {"999999", platform::kKeyUp, 0, "1000000"},
+                                   {"1000000", platform::kKeyUp, 0, "1000000"},
+                                   {"1", platform::kKeyDown, 0, "1"},
+                                   {"abc", platform::kKeyUp, 0, "2"},
+                                   {"0", platform::kKeyUp, 0, "1"},
+                                   {"5000000", platform::kKeyDown, 0, "1000000"},
+                                   // Held keys change nothing: the arrows still step.
+                                   {"12", platform::kKeyUp, platform::kAlt, "13"},
+                                   {"12", platform::kKeyDown, platform::kAlt, "11"},
+                                   {"12", platform::kKeyUp, platform::kCtrl | platform::kShift, "13"}};
   Click(*spin, {5, 10});
   for (const Case& c : cases) {
     spin->SetText(c.text);
-    Key(c.key);
-    EXPECT_EQ(spin->Text(), c.after) << c.text;
+    Key(c.key, c.modifiers);
+    EXPECT_EQ(spin->Text(), c.after) << c.text << " modifiers " << c.modifiers;
+    EXPECT_EQ(spin->SelText(), spin->Text()) << c.text << " modifiers " << c.modifiers;
   }
 }
 
@@ -598,6 +604,17 @@ TEST_F(EditControls, KeysChooseFromTheOpenListAndStepTheClosedBox) {
   EXPECT_EQ(combo->Text(), "9600");  // moving in the open list chooses nothing yet
   Key(platform::kKeyReturn);
   EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_EQ(combo->Text(), "38400");
+  EXPECT_EQ(Changes(combo), 4);
+
+  // Alt with Up or Down opens and closes the list instead of stepping; closing so chooses nothing.
+  for (int key : {platform::kKeyUp, platform::kKeyDown}) {
+    Key(key, platform::kAlt);
+    EXPECT_TRUE(combo->DroppedDown());
+    Key(platform::kKeyDown);
+    Key(key, platform::kAlt);
+    EXPECT_FALSE(combo->DroppedDown());
+  }
   EXPECT_EQ(combo->Text(), "38400");
   EXPECT_EQ(Changes(combo), 4);
   EXPECT_EQ(desktop_->BeepCount(), 0);
