@@ -1,5 +1,6 @@
 #include "platform/x11/xembed_icon.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +48,24 @@ bool TrayVisual(Display* display, ::Window manager, Atom property, XVisualInfo& 
   out = infos[0];
   XFree(infos);
   return found > 0 && out.c_class == TrueColor;
+}
+
+// The picture as large as fits the window, kept square and centred; transparent around it.
+IconImage Fitted(const IconImage& icon, int width, int height) {
+  IconImage out;
+  out.width = width;
+  out.height = height;
+  out.argb.assign(static_cast<std::size_t>(width) * height, 0);
+  const int side = std::min(width, height);
+  if (side <= 0) return out;
+  const IconImage scaled = ScaleIcon(icon, side, side);
+  const int left = (width - side) / 2;
+  const int top = (height - side) / 2;
+  for (int y = 0; y < side; ++y) {
+    std::copy_n(scaled.argb.begin() + static_cast<std::ptrdiff_t>(y) * side, side,
+                out.argb.begin() + static_cast<std::ptrdiff_t>(top + y) * width + left);
+  }
+  return out;
 }
 
 }  // namespace
@@ -172,7 +191,7 @@ bool XEmbedIcon::Handle(const XEvent& event) {
 // background shows around it.
 void XEmbedIcon::Reshape() {
   if (argb_ || !connection_.hasShape() || width_ <= 0 || height_ <= 0) return;
-  const IconImage picture = ScaleIcon(icon_, width_, height_);
+  const IconImage picture = Fitted(icon_, width_, height_);
   const int stride = (width_ + 7) / 8;
   std::vector<char> bits(static_cast<std::size_t>(stride) * height_, 0);
   for (int y = 0; y < height_; ++y) {
@@ -190,7 +209,7 @@ void XEmbedIcon::Reshape() {
 
 void XEmbedIcon::Paint() {
   if (!window_ || width_ <= 0 || height_ <= 0) return;
-  const IconImage picture = ScaleIcon(icon_, width_, height_);
+  const IconImage picture = Fitted(icon_, width_, height_);
   XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
                                static_cast<unsigned>(width_), static_cast<unsigned>(height_), 32, 0);
   if (!image) return;
