@@ -23,6 +23,9 @@ const TClassInfo& TApplication::StaticClass() {
 
 TApplication::TApplication(TComponent* owner) : TComponent(owner) {
   Application = this;
+  // A component of an earlier application (an earlier test in the same process) may have
+  // replaced it.
+  HintWindowClass = &THintWindow::StaticClass();
   gScreen = TScreen();
   Screen = &gScreen;
 }
@@ -116,6 +119,11 @@ void TApplication::RunDueTimers() {
 void TApplication::RegisterWindow(platform::WindowId id, TNativeWindow* window) { windows_[id] = window; }
 
 void TApplication::UnregisterWindow(platform::WindowId id) { windows_.erase(id); }
+
+TNativeWindow* TApplication::WindowOf(platform::WindowId id) const {
+  auto it = windows_.find(id);
+  return it == windows_.end() ? nullptr : it->second;
+}
 
 TNativeWindow* TApplication::ModalPopup() const {
   if (modalPopup_ == 0) return nullptr;

@@ -27,7 +27,8 @@ struct THintInfo {
 
 using TShowHintEvent = std::function<void(AnsiString& HintStr, bool& CanShow, THintInfo& HintInfo)>;
 
-// The class the application builds its hint window from. Components may replace it.
+// The class the application builds its hint window from. Components may replace it; a new
+// application starts with the library's own THintWindow.
 extern const TClassInfo* HintWindowClass;
 
 class TApplication : public TComponent {
@@ -90,6 +91,8 @@ class TApplication : public TComponent {
   // --- Windows --------------------------------------------------------------------------------
   void RegisterWindow(platform::WindowId id, TNativeWindow* window);
   void UnregisterWindow(platform::WindowId id);
+  // The object that owns a window of the backend, or nullptr.
+  TNativeWindow* WindowOf(platform::WindowId id) const;
   // The pop-up that takes the keyboard while it is open (a menu or a drop-down list).
   TNativeWindow* ModalPopup() const;
   void SetModalPopup(TNativeWindow* popup) { modalPopup_ = popup ? popup->WindowId() : 0; }

@@ -46,12 +46,28 @@ void THintWindow::SetBounds(int left, int top, int width, int height) {
   dirty_ = true;
 }
 
-void THintWindow::ShowNoActivate() {
+platform::WindowId THintWindow::Handle() {
   if (!HasWindow()) {
     params_ = {};
     CreateParams(params_);
     CreateNativeWindow(platform::WindowKind::Popup);
+    platform::Current().SetBounds(WindowId(), BoundsRect());
   }
+  return WindowId();
+}
+
+bool THintWindow::PlaceWindow(const TWindowPlacement& placement) {
+  TRect r = BoundsRect();
+  if (placement.position) r = r.Offset(placement.position->x - r.left, placement.position->y - r.top);
+  if (placement.size) r = Bounds(r.left, r.top, placement.size->width, placement.size->height);
+  SetBounds(r.left, r.top, r.Width(), r.Height());
+  if (placement.show) ShowNoActivate();
+  if (placement.hide) ReleaseHandle();
+  return true;
+}
+
+void THintWindow::ShowNoActivate() {
+  Handle();
   auto& backend = platform::Current();
   backend.SetBounds(WindowId(), BoundsRect());
   dirty_ = true;

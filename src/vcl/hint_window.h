@@ -29,6 +29,11 @@ class THintWindow : public TCustomControl, public TNativeWindow {
   virtual TRect CalcHintRect(int maxWidth, const AnsiString& hint);
   void ReleaseHandle();  // hides the window
   bool IsShown() const { return shown_; }
+  // The backend window, created (hidden, at the current bounds) with CreateParams when there is
+  // none yet.
+  platform::WindowId Handle();
+  // SetWindowPos: moves and sizes the window; showing it never takes the focus.
+  bool PlaceWindow(const TWindowPlacement& placement) override;
 
   // The canvas that Paint draws on (the window's picture).
   TCanvas& Canvas() { return picture_.Canvas(); }
