@@ -450,6 +450,14 @@ void TCanvas::Draw(int x, int y, const TIcon& icon) {
   }
 }
 
+void TCanvas::CopyPixels(int x, int y, platform::PixelView source, const TRect& sourceRect) {
+  const TRect part = sourceRect.Intersect({0, 0, source.width, source.height});
+  if (part.Empty()) return;
+  const i64 dx = static_cast<i64>(x) + part.left - sourceRect.left;
+  const i64 dy = static_cast<i64>(y) + part.top - sourceRect.top;
+  Painter(target_, clip_, origin_).Blit(dx, dy, source, part, std::nullopt);
+}
+
 void TCanvas::CopyRect(const TRect& dest, const TBitmap& source, const TRect& sourceRect) {
   const Painter painter(target_, clip_, origin_);
   if (dest.Width() == sourceRect.Width() && dest.Height() == sourceRect.Height()) {

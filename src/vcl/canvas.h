@@ -80,6 +80,9 @@ class TCanvas {
   void Draw(int x, int y, const TIcon& icon);
   // Copies part of a bitmap 1:1 (SRCCOPY of the same size).
   void CopyRect(const TRect& dest, const TBitmap& source, const TRect& sourceRect);
+  // Copies part of any picture 1:1 with its top-left at (x, y); the parts of sourceRect that lie
+  // outside the picture are left out.
+  void CopyPixels(int x, int y, platform::PixelView source, const TRect& sourceRect);
 
   // Low level: the text run in the canvas font at (x, baseline y), clipped; used by DrawText.
   void DrawRun(std::u32string_view run, int x, int baselineY, TColor color);

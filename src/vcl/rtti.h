@@ -188,6 +188,24 @@ class TClassBuilder {
     return *this;
   }
 
+  // A value property written through a setter shared by several properties, told apart by an
+  // index (SetColor(1, value)).
+  template <class T>
+  TClassBuilder& IndexedProperty(std::string name, void (C::*setter)(int, T), int index) {
+    using V = std::remove_cvref_t<T>;
+    TPropInfo p;
+    p.name = std::move(name);
+    p.kind = KindOf<V>();
+    p.set = [setter, index](TPersistent& obj, const TLayoutValue& v) {
+      V value{};
+      if (!FromLayout(v, value)) return false;
+      (static_cast<C&>(obj).*setter)(index, value);
+      return true;
+    };
+    info_.properties.push_back(std::move(p));
+    return *this;
+  }
+
   // A property that holds an object with properties of its own (Font, Items, Picture).
   template <class Obj>
   TClassBuilder& Object(std::string name, Obj* (C::*getter)()) {
