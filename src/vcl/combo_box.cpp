@@ -204,7 +204,7 @@ void TComboBox::MouseMove(TShiftState shift, int x, int y) {
     }
     return;
   }
-  SetCursor(ButtonRect().Contains({x, y}) ? crArrow : crIBeam);
+  SetCursor(OnButton({x, y}) ? crArrow : crIBeam);
   TCustomEdit::MouseMove(shift, x, y);
 }
 

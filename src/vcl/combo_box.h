@@ -64,6 +64,7 @@ class TComboBox : public TCustomEdit {
 
  protected:
   TRect EditRect() const override;
+  bool OnButton(TPoint p) const override { return ButtonRect().Contains(p); }
   void UserEdited(TEditChange change) override;
 
  private:

@@ -140,8 +140,9 @@ class TControl : public TComponent {
   virtual void MouseCaptureLost() { clickPending_ = false; }
   virtual void Click();
   virtual void DblClick();
-  // Whether a right click here shows a context menu of the control's own (edit boxes).
-  virtual bool ShowsOwnContextMenu() const { return false; }
+  // Whether a right click at `screen` shows a context menu of the control's own (the text of edit
+  // boxes).
+  virtual bool ShowsOwnContextMenu(TPoint /*screen*/) const { return false; }
   virtual void ContextMenu(TPoint /*screen*/) {}
 
   // True for controls that keep their own window-like behaviour (focus, children).

@@ -287,6 +287,10 @@ void TCustomEdit::BuildEditMenu() {
   add("Выделить все", [this] { SelectAll(); });
 }
 
+bool TCustomEdit::ShowsOwnContextMenu(TPoint screen) const {
+  return PopupMenu() == nullptr && !OnButton(ScreenToClient(screen));
+}
+
 void TCustomEdit::ContextMenu(TPoint screen) {
   if (!Focused() && CanFocus()) {
     if (!StillAlive(*this, [&] { SetFocus(); })) return;

@@ -66,8 +66,9 @@ class TCustomEdit : public TWinControl {
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void DoEnter() override;
   bool WantsArrows() const override { return true; }
-  // The system's editing menu, unless the program gave the box a menu of its own.
-  bool ShowsOwnContextMenu() const override { return PopupMenu() == nullptr; }
+  // The system's editing menu over the text, unless the program gave the box a menu of its own;
+  // the buttons of the spin edit and the combo box show the menu of the window under them.
+  bool ShowsOwnContextMenu(TPoint screen) const override;
   void ContextMenu(TPoint screen) override;
 
  protected:
@@ -76,6 +77,8 @@ class TCustomEdit : public TWinControl {
 
   // Where the text goes, in control coordinates: inside the border, less the room of buttons.
   virtual TRect EditRect() const;
+  // Whether p (control coordinates) lies on a button of the box rather than on its text.
+  virtual bool OnButton(TPoint /*p*/) const { return false; }
   // Raises OnChange, except while loading.
   virtual void Change();
   // The user changed the model's text; publishes it (CommitEdit). Subclasses may adjust the

@@ -513,7 +513,7 @@ void TCustomForm::MouseEvent(const platform::Event& event) {
 
 void TCustomForm::ShowContextMenu(TControl* control, TPoint screen) {
   for (TControl* c = control ? control : this; c; c = c->Parent()) {
-    if (c->ShowsOwnContextMenu()) {
+    if (c->ShowsOwnContextMenu(screen)) {
       c->ContextMenu(screen);
       return;
     }

@@ -172,7 +172,7 @@ void TSpinEdit::MouseMove(TShiftState shift, int x, int y) {
     return;
   }
   // The buttons take the ordinary arrow; the text the I-beam.
-  SetCursor(ButtonsRect().Contains({x, y}) ? crArrow : crIBeam);
+  SetCursor(OnButton({x, y}) ? crArrow : crIBeam);
   TCustomEdit::MouseMove(shift, x, y);
 }
 

@@ -57,6 +57,7 @@ class TSpinEdit : public TCustomEdit {
 
  protected:
   TRect EditRect() const override;
+  bool OnButton(TPoint p) const override { return ButtonsRect().Contains(p); }
 
  private:
   enum class TSpinButton { None, Up, Down };

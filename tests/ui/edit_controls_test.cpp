@@ -806,7 +806,7 @@ TEST_F(EditControls, TheEditingMenuEnablesWhatCanBeDone) {
   // A menu of the program's own replaces the editing menu.
   auto* own = new TPopupMenu(form_);
   edit->SetPopupMenu(own);
-  EXPECT_FALSE(edit->ShowsOwnContextMenu());
+  EXPECT_FALSE(edit->ShowsOwnContextMenu(edit->ClientToScreen({5, 10})));
 }
 
 TEST_F(EditControls, HugeTextsStayInTheirBoxesAndTheViewFollowsTheCaret) {
