@@ -118,7 +118,11 @@ void TApplication::RunDueTimers() {
 
 void TApplication::RegisterWindow(platform::WindowId id, TNativeWindow* window) { windows_[id] = window; }
 
-void TApplication::UnregisterWindow(platform::WindowId id) { windows_.erase(id); }
+void TApplication::UnregisterWindow(platform::WindowId id) {
+  windows_.erase(id);
+  // A later window may be given the same id.
+  if (modalPopup_ == id) modalPopup_ = 0;
+}
 
 TNativeWindow* TApplication::WindowOf(platform::WindowId id) const {
   auto it = windows_.find(id);
