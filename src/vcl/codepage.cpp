@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/utf8.h"
+
 namespace vcl {
 namespace {
 
@@ -32,40 +34,6 @@ void AppendUtf16(WideString& out, char32_t u) {
   }
 }
 
-// Decodes UTF-8; malformed sequences give U+FFFD and never read past the end.
-template <class F>
-void ForEachUtf8(std::string_view s, F&& f) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    auto c = static_cast<unsigned char>(s[i]);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-    if (extra < 0 || i + extra >= s.size()) {  // a stray byte or a sequence cut short
-      if (extra != 0) {
-        f(U'\uFFFD');
-        ++i;
-        continue;
-      }
-    }
-    char32_t u = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      u = (u << 6) | (cc & 0x3F);
-    }
-    if (!ok || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) {
-      f(U'\uFFFD');
-      ++i;
-      continue;
-    }
-    f(u);
-    i += 1 + extra;
-  }
-}
-
 template <class F>
 void ForEachUtf16(std::u16string_view s, F&& f) {
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -82,23 +50,7 @@ void ForEachUtf16(std::u16string_view s, F&& f) {
 
 }  // namespace
 
-void AppendUtf8(std::string& out, char32_t u) {
-  if (u < 0x80) {
-    out += static_cast<char>(u);
-  } else if (u < 0x800) {
-    out += static_cast<char>(0xC0 | (u >> 6));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else if (u < 0x10000) {
-    out += static_cast<char>(0xE0 | (u >> 12));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (u >> 18));
-    out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  }
-}
+void AppendUtf8(std::string& out, char32_t u) { platform::utf8::Append(out, u); }
 
 char32_t AnsiCharToUnicode(unsigned char c) {
   if (c < 0x80) return c;
@@ -116,7 +68,7 @@ std::string AnsiToUtf8(std::string_view ansi) {
 AnsiString Utf8ToAnsi(std::string_view utf8) {
   AnsiString out;
   out.reserve(utf8.size());
-  ForEachUtf8(utf8, [&](char32_t u) { out += UnicodeToAnsiChar(u); });
+  platform::utf8::ForEach(utf8, [&](char32_t u) { out += UnicodeToAnsiChar(u); });
   return out;
 }
 
@@ -144,7 +96,7 @@ std::string WideToUtf8(std::u16string_view wide) {
 WideString Utf8ToWide(std::string_view utf8) {
   WideString out;
   out.reserve(utf8.size());
-  ForEachUtf8(utf8, [&](char32_t u) { AppendUtf16(out, u); });
+  platform::utf8::ForEach(utf8, [&](char32_t u) { AppendUtf16(out, u); });
   return out;
 }
 

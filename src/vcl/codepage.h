@@ -1,5 +1,6 @@
 // Conversions between the program's Windows-1251 texts, UTF-8 (the layout file and the backends)
-// and UTF-16 (wide texts). Characters that Windows-1251 cannot hold become "?".
+// and UTF-16 (wide texts). Characters that Windows-1251 cannot hold become "?". UTF-8 is read with
+// the program's one decoder (platform/utf8.h): each malformed piece is U+FFFD, so "?" here too.
 #pragma once
 
 #include <string>

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/utf8.h"
 #include "vcl/codepage.h"
 
 namespace vcl {
@@ -31,29 +32,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (x != y) return false;
   }
   return true;
-}
-
-// Length of the well-formed UTF-8 sequence at s[0..], or 0 (overlong forms, surrogates and
-// values above U+10FFFF are not well-formed).
-std::size_t Utf8SequenceLength(std::string_view s) {
-  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const auto cont = [&](std::size_t i) { return i < s.size() && (b(i) & 0xC0) == 0x80; };
-  const unsigned char c = b(0);
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
-  if (c >= 0xE0 && c <= 0xEF) {
-    if (!cont(1) || !cont(2)) return 0;
-    if (c == 0xE0 && b(1) < 0xA0) return 0;   // overlong
-    if (c == 0xED && b(1) >= 0xA0) return 0;  // surrogate
-    return 3;
-  }
-  if (c >= 0xF0 && c <= 0xF4) {
-    if (!cont(1) || !cont(2) || !cont(3)) return 0;
-    if (c == 0xF0 && b(1) < 0x90) return 0;   // overlong
-    if (c == 0xF4 && b(1) >= 0x90) return 0;  // above U+10FFFF
-    return 4;
-  }
-  return 0;
 }
 
 std::string Describe(char c) {
@@ -194,10 +172,10 @@ class Lexer {
       if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
         throw TLayoutError(line_, "control character in a string (write it as #nn)");
       }
-      const std::size_t n = Utf8SequenceLength(text_.substr(pos_));
-      if (n == 0) throw TLayoutError(line_, "invalid UTF-8 in a string");
-      out.append(text_.substr(pos_, n));
-      pos_ += n;
+      const platform::utf8::Decoded ch = platform::utf8::DecodeFirst(text_.substr(pos_));
+      if (!ch.valid) throw TLayoutError(line_, "invalid UTF-8 in a string");
+      out.append(text_.substr(pos_, ch.length));
+      pos_ += ch.length;
     }
   }
 

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vcl {
@@ -76,6 +78,27 @@ TEST(CodePage, MalformedTextBecomesQuestionMarksBetweenCyrillicLetters) {
   EXPECT_EQ(Utf8ToAnsi("\xD0\x96\xC0\x80\xD0\xB6\xD1!"), "\xC6??\xE6?!");
   // U+FFFD itself has no place in Windows-1251 either.
   EXPECT_EQ(Utf8ToAnsi("\xEF\xBF\xBD"), "?");
+}
+
+TEST(CodePage, WritesWellFormedUtf8Only) {
+  // Characters go out as themselves; a surrogate or a value past U+10FFFF as U+FFFD.
+  const std::vector<std::pair<char32_t, std::string>> cases = {{U'\0', std::string(1, '\0')},
+                                                               {0x7F, "\x7F"},
+                                                               {0x80, "\xC2\x80"},
+                                                               {0x7FF, "\xDF\xBF"},
+                                                               {0x800, "\xE0\xA0\x80"},
+                                                               {0xFFFF, "\xEF\xBF\xBF"},
+                                                               {0x10000, "\xF0\x90\x80\x80"},
+                                                               {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+                                                               {0xD800, "\xEF\xBF\xBD"},
+                                                               {0xDFFF, "\xEF\xBF\xBD"},
+                                                               {0x110000, "\xEF\xBF\xBD"},
+                                                               {0xFFFFFFFF, "\xEF\xBF\xBD"}};
+  for (const auto& [code, utf8] : cases) {
+    std::string out;
+    AppendUtf8(out, code);
+    EXPECT_EQ(out, utf8) << std::hex << static_cast<std::uint32_t>(code);
+  }
 }
 
 TEST(CodePage, EveryCodePageByteSurvivesTheTripThroughUtf8) {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/headless/png_writer.h"
+#include "platform/utf8.h"
 
 namespace platform::headless {
 namespace {
@@ -14,19 +16,13 @@ std::uint8_t Blend(std::uint8_t over, std::uint8_t under, unsigned alpha) {
   return static_cast<std::uint8_t>((over * alpha + under * (255 - alpha) + 127) / 255);
 }
 
-// Splits UTF-8 into characters; a malformed byte stands alone.
-std::vector<std::string> Characters(const std::string& utf8) {
+// Splits UTF-8 into characters; each malformed piece stands alone.
+std::vector<std::string> Characters(std::string_view utf8) {
   std::vector<std::string> out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    std::size_t length = lead < 0x80           ? 1
-                         : (lead >> 5) == 0x6  ? 2
-                         : (lead >> 4) == 0xE  ? 3
-                         : (lead >> 3) == 0x1E ? 4
-                                               : 1;
-    if (i + length > utf8.size()) length = 1;
-    out.push_back(utf8.substr(i, length));
-    i += length;
+  while (!utf8.empty()) {
+    const std::size_t length = utf8::DecodeFirst(utf8).length;
+    out.emplace_back(utf8.substr(0, length));
+    utf8.remove_prefix(length);
   }
   return out;
 }

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 
+#include "platform/utf8.h"
 #include "platform/x11/event_loop.h"
 
 namespace platform::x11 {
@@ -16,36 +18,18 @@ constexpr std::int64_t kAnswerTimeoutMicroseconds = 1'000'000;
 constexpr std::int64_t kTransferTimeoutMicroseconds = 3'000'000;
 constexpr std::size_t kMaxTransferBytes = 16u << 20;
 
-std::string Latin1ToUtf8(const unsigned char* data, std::size_t size) {
+std::string Latin1ToUtf8(std::string_view latin1) {
   std::string out;
-  out.reserve(size);
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] < 0x80) {
-      out += static_cast<char>(data[i]);
-    } else {
-      out += static_cast<char>(0xC0 | (data[i] >> 6));
-      out += static_cast<char>(0x80 | (data[i] & 0x3F));
-    }
-  }
+  out.reserve(latin1.size());
+  for (char c : latin1) utf8::Append(out, static_cast<unsigned char>(c));
   return out;
 }
 
-// Characters outside Latin-1 become '?'.
-std::string Utf8ToLatin1(const std::string& text) {
+// Characters outside Latin-1, and malformed pieces, become '?'.
+std::string Utf8ToLatin1(std::string_view text) {
   std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    length = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(length), text.size() - i));
-    if (length == 1) {
-      out += static_cast<char>(lead);
-    } else if (length == 2 && lead >= 0xC2 && lead <= 0xC3) {
-      out += static_cast<char>(((lead & 0x1F) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F));
-    } else {
-      out += '?';
-    }
-    i += static_cast<std::size_t>(length);
-  }
+  out.reserve(text.size());
+  utf8::ForEach(text, [&](char32_t code) { out += code <= 0xFF ? static_cast<char>(code) : '?'; });
   return out;
 }
 
@@ -104,7 +88,7 @@ std::string Clipboard::Text() {
   if (utf8 == Outcome::Received) return text;
   // An owner that did not answer in time is not asked a second time.
   if (utf8 == Outcome::Refused && Convert(XA_STRING, text) == Outcome::Received) {
-    return Latin1ToUtf8(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    return Latin1ToUtf8(text);
   }
   return {};
 }

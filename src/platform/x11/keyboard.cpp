@@ -4,47 +4,23 @@
 
 #include <clocale>
 #include <cstring>
+#include <string_view>
 
+#include "platform/utf8.h"
 #include "platform/x11/modifier_state.h"
 #include "platform/x11/virtual_keys.h"
 
 namespace platform::x11 {
 namespace {
 
-void AppendUtf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
-// Text carries what a key types, never control characters (C0, DEL and C1).
-std::string WithoutControls(const std::string& text) {
+// Text carries what a key types, never control characters (C0, DEL and C1); a malformed piece
+// becomes U+FFFD like any other text from outside.
+std::string WithoutControls(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte == 0x7F) continue;
-    if (byte == 0xC2 && i + 1 < text.size()) {
-      const auto next = static_cast<unsigned char>(text[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) {
-        ++i;
-        continue;
-      }
-    }
-    out += text[i];
-  }
+  utf8::ForEach(text, [&](char32_t code) {
+    if (code >= 0x20 && (code < 0x7F || code > 0x9F)) utf8::Append(out, code);
+  });
   return out;
 }
 
@@ -139,9 +115,9 @@ std::string Keyboard::LookUp(XKeyEvent& event, XIC context, KeySym& keysym) {
   // No input method: Latin-1 from Xlib, and keysyms that name a Unicode character directly.
   const int length = XLookupString(&event, buffer, sizeof buffer, &keysym, nullptr);
   if (keysym >= 0x01000100 && keysym <= 0x0110FFFF) {
-    AppendUtf8(text, static_cast<char32_t>(keysym - 0x01000000));
+    utf8::Append(text, static_cast<char32_t>(keysym - 0x01000000));
   } else {
-    for (int i = 0; i < length; ++i) AppendUtf8(text, static_cast<unsigned char>(buffer[i]));
+    for (int i = 0; i < length; ++i) utf8::Append(text, static_cast<unsigned char>(buffer[i]));
   }
   return text;
 }
