@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/version_record.h"
+#include "platform/utf8.h"
 
 namespace baudora {
 
@@ -19,30 +20,12 @@ constexpr std::string_view kUsage =
     "  -h, --help  this text\n"
     "  --version   the version\n";
 
-// Length of the well-formed UTF-8 sequence at the start of `s`, 0 when there is none. C1 control
+// Length of the well-formed UTF-8 character at the start of `s`, 0 when there is none. C1 control
 // characters (U+0080..U+009F) count as none: some terminals obey them.
 std::size_t PrintableSequence(std::string_view s) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  unsigned min = 0;
-  unsigned code = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, min = 0xA0, code = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, min = 0x800, code = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, min = 0x10000, code = lead & 0x07u;
-  } else {
-    return 0;
-  }
-  if (s.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0u) != 0x80u) return 0;
-    code = code << 6 | (byte(i) & 0x3Fu);
-  }
-  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
+  const platform::utf8::Decoded ch = platform::utf8::DecodeFirst(s);
+  if (!ch.valid || (ch.code >= 0x80 && ch.code <= 0x9F)) return 0;
+  return ch.length;
 }
 
 // An argument as it may be shown on a terminal: control characters and bytes that are no text
