@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The X session of the end-to-end tests: Xvfb on a free display, a session D-Bus, openbox,
-# xcompmgr (so that _NET_WM_WINDOW_OPACITY shows) and the us,ru keyboard layouts.
+# The X session of the end-to-end tests: Xvfb on a free display, a session D-Bus that starts no
+# service on demand, openbox, xcompmgr (so that _NET_WM_WINDOW_OPACITY shows) and the us,ru
+# keyboard layouts.
 #
 # Sourced:  source tests/e2e/session.sh; session_start; ...; session_stop
 # Run:      eval "$(tests/e2e/session.sh start)"; ...; tests/e2e/session.sh stop
@@ -59,7 +60,10 @@ session_start() {
   export DISPLAY=":$number"
 
   mkfifo "$dir/bus-fifo"
-  dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$dir/bus-fifo" >"$dir/dbus.log" 2>&1 &
+  # No service is started on demand: the tests start each one themselves, with its own
+  # configuration, and a missing one stays missing.
+  dbus-daemon --config-file="$_session_here/session-bus.conf" --nofork --nopidfile --print-address=3 \
+    3>"$dir/bus-fifo" >"$dir/dbus.log" 2>&1 &
   echo "$!" >>"$dir/pids"
   local address=""
   read -r -t 20 address <"$dir/bus-fifo"
