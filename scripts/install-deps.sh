@@ -15,9 +15,9 @@ packages=(
   # End-to-end tests: X server, window manager, compositor, tray host, notification daemon, input
   xvfb xauth openbox xcompmgr trayer dunst xdotool imagemagick x11-utils x11-xserver-utils x11-apps
   xdg-utils dbus-daemon dbus-bin xclip procps
-  # Tray hosts of the notification-area tests: a panel with StatusNotifierItem and XEmbed, and the
-  # icon theme the balloons name their pictures from
-  xfce4-panel adwaita-icon-theme
+  # Tray hosts of the notification-area tests: a panel with StatusNotifierItems and XEmbed (its
+  # settings served by xfconfd), and the icon theme the balloons name their pictures from
+  xfce4-panel xfconf adwaita-icon-theme
 )
 
 missing=()
