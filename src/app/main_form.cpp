@@ -1,8 +1,10 @@
 #include "app/main_form.h"
 
 #include "app/settings.h"
+#include "app/to_tray.h"
 #include "app/uart_math.h"
 #include "vcl/application.h"
+#include "vcl/codepage.h"
 #include "vcl/sysutils.h"
 #include "winapi/shell.h"
 #include "winapi/timing.h"
@@ -49,6 +51,7 @@ const TClassInfo& TForm1::StaticClass() {
                                      .Method("ubrrChange", &TForm1::ubrrChange)
                                      .Method("modeClick", &TForm1::modeClick)
                                      .Method("Label4Click", &TForm1::Label4Click)
+                                     .Message(WM_TRAYNOTIFY, &TForm1::WMTrayNotify)
                                      .Build();
   return info;
 }
@@ -107,10 +110,38 @@ void TForm1::Label4Click(TObject*) {
 
 void TForm1::clsClick(TObject*) { Close(); }
 
-// The notification-area icon and the About balloon arrive with the tray notices.
-void TForm1::hlpClick(TObject*) {}
+// About: a fresh information icon in the notification area with the About text as its balloon.
+// The icon goes again when the balloon ends (WMTrayNotify) or the window closes.
+void TForm1::hlpClick(TObject*) {
+  static const AnsiString kTip = Utf8ToAnsi("BAUDORA 2026");
+  static const AnsiString kTitle = Utf8ToAnsi("BAUDORA — калькулятор UART для AVR, 2026");
+  static const AnsiString kText = Utf8ToAnsi(
+      "• определение BAUD RATE, UBRR, Fosc\n"
+      "• поддержка серий ATMega, ATtiny\n"
+      "-----------------------------------------------------\n"
+      "Разработчик:  проект Baudora");
+  TrayIcon(0, 2, "");
+  TrayIcon(5, 0, kTip);
+  TrayBalloon(1, kText, kTitle);
+}
 
-void TForm1::FormCloseQuery(TObject*, bool&) { Application->ProcessMessages(); }
+void TForm1::WMTrayNotify(TMessage& Msg) {
+  switch (Msg.LParam) {
+    case winapi::NIN_BALLOONHIDE:
+    case winapi::NIN_BALLOONTIMEOUT:
+    case winapi::NIN_BALLOONUSERCLICK:
+      TrayIcon(0, 2, "");
+      baud->SetFocus();
+      break;
+    default:
+      break;  // the pointer over the icon, a click on it, the balloon appearing
+  }
+}
+
+void TForm1::FormCloseQuery(TObject*, bool&) {
+  Application->ProcessMessages();
+  TrayIcon(0, 2, "");
+}
 
 // --- The calculation ------------------------------------------------------------------------------
 

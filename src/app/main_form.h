@@ -59,6 +59,8 @@ class TForm1 : public TForm {
   void ubrrChange(TObject* Sender);
   void modeClick(TObject* Sender);
   void Label4Click(TObject* Sender);
+  // The message WM_TRAYNOTIFY from the notification-area icon.
+  void WMTrayNotify(TMessage& Msg);
 
  private:
   // Reads the clock and the mode into ClockHz and SamplesPerBit.
