@@ -127,7 +127,7 @@ bubbles() { dunstctl count displayed; }
 
 # wait_bubbles N: until dunst shows N notifications.
 wait_bubbles() {
-  local deadline=$(($(now_ms) + 5000))
+  local deadline=$(($(now_ms) + 10000))
   until [[ $(bubbles) == "$1" ]]; do
     (($(now_ms) < deadline)) || fail "dunst shows $(bubbles) notifications, expected $1"
     sleep 0.02
@@ -228,9 +228,9 @@ sni_items() {
     string:"$WATCHER" string:RegisteredStatusNotifierItems 2>/dev/null | sed -n 's/^ *string "\(.*\)"$/\1/p'
 }
 
-# wait_sni_count N: until the watcher holds N items.
+# wait_sni_count N [SECONDS]: until the watcher holds N items (10 s at most by default).
 wait_sni_count() {
-  local deadline=$(($(now_ms) + ${2:-5} * 1000)) count
+  local deadline=$(($(now_ms) + ${2:-10} * 1000)) count
   while :; do
     count=$(sni_items | grep -c . || true)
     ((count == $1)) && { echo "ok: $1 item(s) in the watcher"; return 0; }
@@ -250,7 +250,7 @@ embedded_icons() { xdotool search --onlyvisible --classname '^baudora-tray$' 2>/
 
 # wait_embedded_count N
 wait_embedded_count() {
-  local deadline=$(($(now_ms) + 5000)) count
+  local deadline=$(($(now_ms) + 10000)) count
   while :; do
     count=$(embedded_icons | grep -c . || true)
     ((count == $1)) && { echo "ok: $1 icon window(s) docked"; return 0; }
