@@ -71,15 +71,13 @@ int TComboBox::CurrentIndex() const {
 
 void TComboBox::Choose(int index) {
   if (index < 0 || index >= items_.Count()) return;
-  const bool newEntry = index != itemIndex_;
-  itemIndex_ = index;
   PrepareModel();
+  const std::uint64_t textBefore = Model().Revision();
+  const int choiceBefore = itemIndex_;
   Model().ReplaceRange(0, Model().Length(), items_.Strings(index));
   Model().SelectAll();
-  const bool textChanges = Model().Text() != Text();
-  if (!CommitEdit()) return;
-  // Another entry with the text the box already shows is still a new choice.
-  if (newEntry && !textChanges) Change();
+  itemIndex_ = index;
+  Published(textBefore, choiceBefore);
 }
 
 void TComboBox::StepChoice(int delta) {
@@ -89,33 +87,49 @@ void TComboBox::StepChoice(int delta) {
   Choose(next);
 }
 
-void TComboBox::UserEdited(TEditChange change) {
-  TEditText& model = Model();
-  const int before = itemIndex_;
-  int completed = -1;
-  // Only a caret at the end completes: the text after a caret inside the text is the user's.
-  if (change == TEditChange::Typed && model.Caret() == model.Length()) {
-    for (int i = 0; i < items_.Count(); ++i) {
-      if (StartsWithIgnoringCase(items_.Strings(i), model.Text())) {
-        completed = i;
-        break;
-      }
+int TComboBox::CompletionOf(std::string_view typed, char c) const {
+  for (int i = 0; i < items_.Count(); ++i) {
+    const AnsiString& item = items_.Strings(i);
+    if (item.size() > typed.size() && StartsWithIgnoringCase(item, typed) &&
+        LowerAnsi(static_cast<unsigned char>(item[typed.size()])) == LowerAnsi(static_cast<unsigned char>(c))) {
+      return i;
     }
   }
-  if (completed >= 0) {
-    const AnsiString& item = items_.Strings(completed);
-    const int typedLength = model.Caret();
-    model.ReplaceRange(0, model.Length(), item);
-    model.Select(typedLength, static_cast<int>(item.size()));
-    itemIndex_ = completed;
-  } else {
-    itemIndex_ = items_.IndexOf(model.Text());
+  return -1;
+}
+
+bool TComboBox::TypeIntoModel(char c) {
+  TEditText& model = Model();
+  // Only a key that leaves the caret at the end of the text completes: text after the caret is
+  // the user's. The completion is one edit, so that it tells by itself whether the text changed.
+  if (model.SelEnd() == model.Length() && model.RoomToType()) {
+    const std::string_view typed(model.Text().data(), static_cast<std::size_t>(model.SelStart()));
+    const int completed = CompletionOf(typed, c);
+    if (completed >= 0) {
+      const AnsiString& item = items_.Strings(completed);
+      model.ReplaceRange(0, model.Length(), item);
+      model.Select(static_cast<int>(typed.size()) + 1, static_cast<int>(item.size()));
+      return true;
+    }
   }
-  // One OnChange, on the completed text; also when the completion chose another item that shows
-  // the same text.
-  const bool textChanges = model.Text() != Text();
-  if (!CommitEdit()) return;
-  if (completed >= 0 && completed != before && !textChanges) Change();
+  return TCustomEdit::TypeIntoModel(c);
+}
+
+void TComboBox::UserEdited(std::uint64_t before) {
+  const int choiceBefore = itemIndex_;
+  // After a completion this is the completed item: no item before it equals its text, or the
+  // completion would have taken that one.
+  itemIndex_ = items_.IndexOf(Model().Text());
+  Published(before, choiceBefore);
+}
+
+void TComboBox::Published(std::uint64_t textBefore, int choiceBefore) {
+  // Another item with the text the box already shows is still a new choice.
+  if (Model().Revision() != textBefore || itemIndex_ != choiceBefore) {
+    Changed();
+  } else {
+    Invalidate();
+  }
 }
 
 // --- The list --------------------------------------------------------------------------------------

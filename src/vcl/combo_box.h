@@ -1,11 +1,14 @@
 // A combo box of the drop-down style: an editable text, a button and a drop-down list of items.
 //
-// Typing completes: after each typed character, when the text up to the caret begins an item
-// (letter case ignored), the first such item in list order becomes the text with the completed
-// tail selected, and ItemIndex becomes its index; OnChange then runs on the completed text.
-// Deleting never completes. Choosing an item (a click in the list, Enter in the open list, Up
-// and Down in the closed box) makes it the text, all selected, and raises OnChange when the text
-// or the chosen item changed. Nothing is raised and no item is selected while the form loads.
+// Typing completes: when a typed character leaves the caret at the end of the text and the text
+// then begins an item (letter case ignored), the first such item in list order becomes the text
+// with the completed tail selected. A character typed before the end goes in at the caret and
+// keeps the rest of the text. Deleting and pasting never complete. Choosing an item (a click in
+// the list, Enter in the open list, Up and Down in the closed box) makes it the text, all
+// selected. After an edit by the user ItemIndex is the item equal to the text (-1: none).
+//
+// Each edit or choice by the user raises OnChange once when the text or the chosen item changed,
+// with the new text in place. Nothing is raised and no item is selected while the form loads.
 #pragma once
 
 #include <memory>
@@ -65,12 +68,17 @@ class TComboBox : public TCustomEdit {
  protected:
   TRect EditRect() const override;
   bool OnButton(TPoint p) const override { return ButtonRect().Contains(p); }
-  void UserEdited(TEditChange change) override;
+  bool TypeIntoModel(char c) override;
+  void UserEdited(std::uint64_t before) override;
 
  private:
   friend class TComboList;
   // The item the box stands on: ItemIndex, else the item equal to the text; -1 when none.
   int CurrentIndex() const;
+  // The first item that begins with `typed` followed by `c`, letter case ignored; -1 when none.
+  int CompletionOf(std::string_view typed, char c) const;
+  // Publishes an edit or a choice: OnChange when the text or the chosen item changed.
+  void Published(std::uint64_t textBefore, int choiceBefore);
   // Makes item `index` the text, all selected, as the user's choice.
   void Choose(int index);
   // The list closed (with or without a choice).

@@ -83,11 +83,12 @@ class TControl : public TComponent {
   bool Enabled() const { return enabled_; }
   virtual void SetEnabled(bool v);
 
-  // The caption of labels, buttons and frames; the text of edit boxes.
-  const AnsiString& Caption() const { return text_; }
+  // The caption of labels, buttons and frames; the text of edit boxes, which keep it in their
+  // editing model instead.
+  const AnsiString& Caption() const { return Text(); }
   void SetCaption(const AnsiString& text) { SetText(text); }
-  const AnsiString& Text() const { return text_; }
-  void SetText(const AnsiString& text);
+  virtual const AnsiString& Text() const { return text_; }
+  virtual void SetText(const AnsiString& text);
 
   TFont* Font() { return &font_; }
   const TFont& FontRef() const { return font_; }

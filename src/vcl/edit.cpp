@@ -67,33 +67,34 @@ void TCustomEdit::SetReadOnly(bool on) {
 
 // --- Text -----------------------------------------------------------------------------------------
 
-void TCustomEdit::TextChanged() {
-  // A write by the program starts the model afresh; a commit from the model keeps its caret,
-  // selection and undo step.
-  if (committing_) {
-    committing_ = false;
-  } else {
-    model_.SetText(Text());
-  }
-  Invalidate();
-  Change();
+void TCustomEdit::SetText(const AnsiString& text) {
+  if (text == model_.Text()) return;
+  model_.SetText(text);
+  Changed();
 }
 
-void TCustomEdit::Change() {
+void TCustomEdit::Changed() {
+  Invalidate();
   if (Loading()) return;
   if (OnChange) OnChange(this);
 }
 
-bool TCustomEdit::CommitEdit() {
-  Invalidate();
-  committing_ = true;
-  if (!StillAlive(*this, [&] { SetText(model_.Text()); })) return false;
-  // Unchanged text: SetText returned before TextChanged could take the flag back.
-  committing_ = false;
-  return true;
+void TCustomEdit::UserEdited(std::uint64_t before) {
+  if (model_.Revision() != before) {
+    Changed();
+  } else {
+    Invalidate();  // the caret or the selection moved
+  }
 }
 
-void TCustomEdit::UserEdited(TEditChange) { CommitEdit(); }
+template <class F>
+bool TCustomEdit::EditByUser(F&& edit) {
+  PrepareModel();
+  const std::uint64_t before = model_.Revision();
+  if (!edit()) return false;
+  UserEdited(before);
+  return true;
+}
 
 // --- Selection and commands -------------------------------------------------------------------------
 
@@ -109,8 +110,7 @@ void TCustomEdit::SelectAll() {
 
 void TCustomEdit::Undo() {
   if (readOnly_) return;
-  PrepareModel();
-  if (model_.Undo()) UserEdited(TEditChange::Undone);
+  EditByUser([this] { return model_.Undo(); });
 }
 
 void TCustomEdit::CopyToClipboard() {
@@ -127,14 +127,12 @@ void TCustomEdit::CutToClipboard() {
 void TCustomEdit::PasteFromClipboard() {
   if (readOnly_) return;
   const AnsiString text = Utf8ToAnsi(platform::Current().ClipboardText());
-  PrepareModel();
-  if (model_.InsertText(FirstLine(text))) UserEdited(TEditChange::Pasted);
+  EditByUser([&] { return model_.InsertText(FirstLine(text)); });
 }
 
 void TCustomEdit::ClearSelection() {
   if (readOnly_) return;
-  PrepareModel();
-  if (model_.DeleteSelection()) UserEdited(TEditChange::Deleted);
+  EditByUser([this] { return model_.DeleteSelection(); });
 }
 
 // --- Keyboard -----------------------------------------------------------------------------------------
@@ -167,8 +165,8 @@ void TCustomEdit::KeyDown(int& key, TShiftState shift) {
         CutToClipboard();
       } else if (readOnly_) {
         platform::Current().Beep();
-      } else if (model_.DeleteForward()) {
-        UserEdited(TEditChange::Deleted);
+      } else {
+        EditByUser([this] { return model_.DeleteForward(); });
       }
       return;
     case platform::kKeyInsert:
@@ -188,8 +186,8 @@ void TCustomEdit::KeyPress(char& key) {
     case kBackspace:
       if (readOnly_) {
         platform::Current().Beep();
-      } else if (model_.DeleteBackward()) {
-        UserEdited(TEditChange::Deleted);
+      } else {
+        EditByUser([this] { return model_.DeleteBackward(); });
       }
       return;
     case kCtrlA:
@@ -217,11 +215,7 @@ void TCustomEdit::KeyPress(char& key) {
   }
   const auto c = static_cast<unsigned char>(key);
   if (c < 0x20 || key == kDel) return;
-  if (readOnly_ || !model_.TypeChar(key)) {
-    platform::Current().Beep();
-    return;
-  }
-  UserEdited(TEditChange::Typed);
+  if (readOnly_ || !EditByUser([&] { return TypeIntoModel(key); })) platform::Current().Beep();
 }
 
 // --- Mouse --------------------------------------------------------------------------------------------

@@ -2,9 +2,10 @@
 // does with the keyboard, the mouse and the clipboard; the spin edit and the combo box build on
 // it and keep room for their buttons. TEdit publishes it for layouts.
 //
-// OnChange follows every change of the text, by the program (SetText) or by the user, at once
-// and once per change; a write of the text the box already shows changes nothing and raises
-// nothing, and nothing is raised while the form loads.
+// The text lives in the editing model only: Text reads it there and every change of it, by the
+// program (SetText) or by the user, is published from one place (Changed), which raises OnChange
+// at once and once per change. A write of the text the box already shows changes nothing and
+// raises nothing, and nothing is raised while the form loads.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,10 @@ class TCustomEdit : public TWinControl {
  public:
   explicit TCustomEdit(TComponent* owner);
   ~TCustomEdit() override;
+
+  const AnsiString& Text() const override { return model_.Text(); }
+  // A write by the program: the caret goes to the start and nothing is left to undo.
+  void SetText(const AnsiString& text) override;
 
   TBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TBorderStyle style);
@@ -72,21 +77,20 @@ class TCustomEdit : public TWinControl {
   void ContextMenu(TPoint screen) override;
 
  protected:
-  // How the user changed the text, for boxes that react to typing (completion).
-  enum class TEditChange { Typed, Deleted, Pasted, Undone };
-
   // Where the text goes, in control coordinates: inside the border, less the room of buttons.
   virtual TRect EditRect() const;
   // Whether p (control coordinates) lies on a button of the box rather than on its text.
   virtual bool OnButton(TPoint /*p*/) const { return false; }
-  // Raises OnChange, except while loading.
-  virtual void Change();
-  // The user changed the model's text; publishes it (CommitEdit). Subclasses may adjust the
-  // model first.
-  virtual void UserEdited(TEditChange change);
-  // Makes the model's text the control's Text; raises OnChange when it differs. Returns false
-  // when a handler destroyed the box.
-  bool CommitEdit();
+  // Publishes a change of the box (its text, or the combo box's choice): repaints and raises
+  // OnChange, except while the form loads. A handler may destroy the box.
+  void Changed();
+  // Types the user's key `c` into the model in place of the selection; false when MaxLength
+  // leaves no room. The combo box completes the text here.
+  virtual bool TypeIntoModel(char c) { return model_.TypeChar(c); }
+  // The user has edited the model; `before` is the model's Revision() from before the edit.
+  // Publishes the edit: OnChange when the text changed. The combo box also follows the text with
+  // its choice.
+  virtual void UserEdited(std::uint64_t before);
   TEditText& Model() { return model_; }
   // Brings the model's character widths and view width up to date with the font and bounds.
   void PrepareModel();
@@ -99,9 +103,11 @@ class TCustomEdit : public TWinControl {
   void PaintEdit(TCanvas& canvas);
   int BorderWidth() const { return borderStyle_ == TBorderStyle::bsSingle ? 2 : 0; }
 
-  void TextChanged() override;
-
  private:
+  // Runs one edit of the user's on the model (`edit` returns whether it did anything) and, when it
+  // did, publishes it through UserEdited.
+  template <class F>
+  bool EditByUser(F&& edit);
   void PaintText(TCanvas& canvas);
   void BuildEditMenu();
   int IndexAt(int x) const;
@@ -109,8 +115,6 @@ class TCustomEdit : public TWinControl {
   TEditText model_;
   TBorderStyle borderStyle_ = TBorderStyle::bsSingle;
   bool readOnly_ = false;
-  // The control's Text is being set from the model: keep the model's caret and undo.
-  bool committing_ = false;
   // A left press in the text: moves extend the selection until the release.
   bool selecting_ = false;
   platform::FontId widthsFont_ = -1;

@@ -32,6 +32,7 @@ TEditText::TEditText() { widths_.fill(1); }
 // --- Text -------------------------------------------------------------------------------------
 
 void TEditText::SetText(const AnsiString& text) {
+  if (text != text_) ++revision_;
   text_ = text;
   anchor_ = caret_ = 0;
   first_ = 0;
@@ -126,13 +127,14 @@ void TEditText::Replace(int from, int to, std::string_view text, UndoKind kind) 
     undo_.removed.assign(text_, pos, count);
     undo_.insertedLength = static_cast<int>(text.size());
   }
+  if (text_.compare(pos, count, text) != 0) ++revision_;
   text_.replace(pos, count, text);
   anchor_ = caret_ = from + static_cast<int>(text.size());
   ScrollToCaret();
 }
 
 bool TEditText::TypeChar(char c) {
-  if (maxLength_ > 0 && Length() - SelLength() >= maxLength_) return false;
+  if (!RoomToType()) return false;
   Replace(SelStart(), SelEnd(), std::string_view(&c, 1), UndoKind::Typing);
   return true;
 }
@@ -186,6 +188,7 @@ bool TEditText::Undo() {
   const auto pos = static_cast<std::size_t>(undo_.position);
   const auto count = static_cast<std::size_t>(undo_.insertedLength);
   AnsiString inserted = text_.substr(pos, count);
+  if (inserted != undo_.removed) ++revision_;
   text_.replace(pos, count, undo_.removed);
   // The step turns around, so the next undo brings the undone change back.
   undo_.open = false;

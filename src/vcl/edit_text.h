@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "vcl/types.h"
@@ -34,6 +35,11 @@ class TEditText {
   // 0: unlimited. Applies to what the user types or pastes, not to SetText.
   int MaxLength() const { return maxLength_; }
   void SetMaxLength(int length) { maxLength_ = length < 0 ? 0 : length; }
+  // Whether MaxLength leaves room for a character typed in place of the selection.
+  bool RoomToType() const { return maxLength_ == 0 || Length() - SelLength() < maxLength_; }
+  // Counts the changes of the text: two reads tell whether an edit between them changed it. A
+  // replacement by the same characters counts none.
+  std::uint64_t Revision() const { return revision_; }
 
   // --- Caret and selection ------------------------------------------------------------------
   int Caret() const { return caret_; }
@@ -60,7 +66,7 @@ class TEditText {
   // Selects the word at `position` with the blanks that follow it (a double click).
   void SelectWordAt(int position);
 
-  // --- Editing (each returns whether the text changed) --------------------------------------
+  // --- Editing (each returns whether it did anything; Revision says whether the text changed) -
   // One typed character replacing the selection. Consecutive typing is one undo step. False
   // when MaxLength leaves no room.
   bool TypeChar(char c);
@@ -117,6 +123,7 @@ class TEditText {
   int WidthOf(int from, int to, int limit) const;
 
   AnsiString text_;
+  std::uint64_t revision_ = 0;
   int anchor_ = 0;
   int caret_ = 0;
   int maxLength_ = 0;

@@ -90,6 +90,63 @@ TEST(EditTextEditing, MaxLengthCutsWhatIsPastedAndRefusesWhatIsTyped) {
   EXPECT_EQ(m.Text(), "zcde");
 }
 
+// The boxes raise their change event from the revision: an edit that puts back the characters it
+// takes out is no change, whatever moved the caret or the undo step.
+TEST(EditTextEditing, TheRevisionCountsOnlyEditsThatChangeTheText) {
+  struct Case {
+    const char* name;
+    void (*edit)(TEditText&);
+    bool changes;
+  };
+  const Case cases[] = {
+      {"typing", [](TEditText& m) { m.TypeChar('x'); }, true},
+      {"typing the selected character",
+       [](TEditText& m) {
+         m.Select(1, 2);
+         m.TypeChar('b');
+       },
+       false},
+      {"pasting the selected text",
+       [](TEditText& m) {
+         m.Select(0, 2);
+         m.InsertText("ab");
+       },
+       false},
+      {"pasting another text",
+       [](TEditText& m) {
+         m.Select(0, 2);
+         m.InsertText("ba");
+       },
+       true},
+      {"replacing by the same", [](TEditText& m) { m.ReplaceRange(0, 3, "abc"); }, false},
+      {"replacing by another", [](TEditText& m) { m.ReplaceRange(0, 3, "abd"); }, true},
+      {"deleting", [](TEditText& m) { m.DeleteBackward(); }, true},
+      {"moving the caret", [](TEditText& m) { m.MoveHome(true); }, false},
+      {"undoing a retyped character",
+       [](TEditText& m) {
+         m.Select(1, 2);
+         m.TypeChar('b');
+         m.Undo();
+       },
+       false},
+      // Two changes, although the text ends as it was.
+      {"typing, then undoing it",
+       [](TEditText& m) {
+         m.TypeChar('x');
+         m.Undo();
+       },
+       true},
+      {"the program's write of the same text", [](TEditText& m) { m.SetText("abc"); }, false},
+  };
+  for (const Case& c : cases) {
+    TEditText m = Model("abc");
+    m.MoveEnd(false);
+    const auto before = m.Revision();
+    c.edit(m);
+    EXPECT_EQ(m.Revision() != before, c.changes) << c.name;
+  }
+}
+
 TEST(EditTextEditing, WordsAreRunsOfNonBlanks) {
   TEditText m = Model("one two  three");
   EXPECT_EQ(m.NextWordStart(0), 4);
