@@ -15,6 +15,25 @@ using HWND = std::uint32_t;
 // Icon handles are numbers this layer hands out; 0 is "no icon".
 using HICON = std::uint32_t;
 using HINSTANCE = std::intptr_t;
+using LONG = std::int32_t;
+using LPCWSTR = const char16_t*;
+
+struct POINT {
+  LONG x;
+  LONG y;
+};
+
+// Right and bottom are not included.
+struct RECT {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+};
+
+// Device contexts: opaque handles that the drawing functions take; 0 is "none".
+struct HDC__;
+using HDC = HDC__*;
 
 constexpr int SW_SHOWNORMAL = 1;
 
