@@ -24,6 +24,7 @@ const TClassInfo& TForm1::StaticClass() {
                                      .Field("N3", &TForm1::N3)
                                      .Field("N2", &TForm1::N2)
                                      .Field("image1", &TForm1::image1)
+                                     .Field("HHint1", &TForm1::HHint1)
                                      .Field("mode", &TForm1::mode)
                                      .Field("gr1", &TForm1::gr1)
                                      .Field("Shape3", &TForm1::Shape3)

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "app/hhint.h"
 #include "vcl/check_box.h"
 #include "vcl/combo_box.h"
 #include "vcl/edit.h"
@@ -30,6 +31,7 @@ class TForm1 : public TForm {
   TMenuItem* N3 = nullptr;
   TMenuItem* N2 = nullptr;
   TShape* image1 = nullptr;
+  THHint* HHint1 = nullptr;
   TRadioGroup* mode = nullptr;
   TGroupBox* gr1 = nullptr;
   TShape* Shape3 = nullptr;

@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/hhint.h"
 #include "app/main_form.h"
 #include "vcl/standard_classes.h"
 
@@ -7,6 +8,7 @@ namespace baudora {
 
 void RegisterClasses() {
   vcl::RegisterStandardClasses();
+  vcl::RegisterClass(THHint::StaticClass());
   vcl::RegisterClass(TForm1::StaticClass());
 }
 

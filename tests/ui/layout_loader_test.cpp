@@ -364,14 +364,14 @@ void CollectTree(const TLayoutObject& obj, const std::string& parent, std::vecto
 TEST(MainFormLayout, HoldsTheControlTreeInOrderAndTheEventWiring) {
   std::vector<std::string> tree, wiring;
   CollectTree(MainLayout(), "-", tree, wiring);
-  EXPECT_EQ(
-      tree,
-      (std::vector<std::string>{
-          "Form1:TForm1 in -",      "image1:TShape in Form1",    "cls:TImage in Form1",    "hlp:TImage in Form1",
-          "Label4:TLabel in Form1", "mode:TRadioGroup in Form1", "gr1:TGroupBox in Form1", "Shape3:TShape in gr1",
-          "Label1:TLabel in gr1",   "Label2:TLabel in gr1",      "Label3:TLabel in gr1",   "baud:TEdit in gr1",
-          "fosc:TSpinEdit in gr1",  "ckdiv:TCheckBox in gr1",    "baud1:TComboBox in gr1", "ubrr:TSpinEdit in gr1",
-          "pm:TPopupMenu in Form1", "N1:TMenuItem in pm",        "N3:TMenuItem in pm",     "N2:TMenuItem in pm"}));
+  EXPECT_EQ(tree,
+            (std::vector<std::string>{"Form1:TForm1 in -",      "image1:TShape in Form1", "cls:TImage in Form1",
+                                      "hlp:TImage in Form1",    "Label4:TLabel in Form1", "mode:TRadioGroup in Form1",
+                                      "gr1:TGroupBox in Form1", "Shape3:TShape in gr1",   "Label1:TLabel in gr1",
+                                      "Label2:TLabel in gr1",   "Label3:TLabel in gr1",   "baud:TEdit in gr1",
+                                      "fosc:TSpinEdit in gr1",  "ckdiv:TCheckBox in gr1", "baud1:TComboBox in gr1",
+                                      "ubrr:TSpinEdit in gr1",  "pm:TPopupMenu in Form1", "N1:TMenuItem in pm",
+                                      "N3:TMenuItem in pm",     "N2:TMenuItem in pm",     "HHint1:THHint in Form1"}));
   std::sort(wiring.begin(), wiring.end());
   std::vector<std::string> expected = {"Form1.OnCreate=FormCreate",
                                        "Form1.OnCloseQuery=FormCloseQuery",
