@@ -188,10 +188,16 @@ TEST_F(EditControls, EveryKeystrokeThatChangesTheTextRaisesOneChange) {
   Key(platform::kKeyDelete);
   EXPECT_EQ(edit->Text(), "ell");
   EXPECT_EQ(Changes(edit), 7);
-  // Moving the caret and deleting at the end change nothing.
+  // Moving the caret and deleting at the end change nothing, nor does typing or pasting over a
+  // selection the characters it holds.
   Key(platform::kKeyEnd);
   Key(platform::kKeyDelete);
   Key(platform::kKeyLeft, platform::kShift);
+  Type("l");
+  Key(platform::kKeyLeft, platform::kShift);
+  desktop_->SetClipboardText("l");
+  Key('V', platform::kCtrl);
+  EXPECT_EQ(edit->Text(), "ell");
   EXPECT_EQ(Changes(edit), 7);
 }
 
