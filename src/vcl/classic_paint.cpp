@@ -9,14 +9,27 @@ namespace vcl {
 
 namespace {
 
-// Fills one horizontal run of pixels.
+// One horizontal run of pixels, x0..x1 inclusive.
 void Run(TCanvas& canvas, int x0, int x1, int y, TColor color) {
   for (int x = x0; x <= x1; ++x) canvas.Pixel(x, y, color);
 }
 
+// One vertical run of pixels, y0..y1 inclusive.
 void Column(TCanvas& canvas, int x, int y0, int y1, TColor color) {
   for (int y = y0; y <= y1; ++y) canvas.Pixel(x, y, color);
 }
+
+// One ring of an edge: `topLeft` along the top and left, `bottomRight` along the bottom and right
+// (which take the two corners they share with the others).
+void Ring(TCanvas& canvas, const TRect& r, TColor topLeft, TColor bottomRight) {
+  if (r.Empty()) return;
+  Run(canvas, r.left, r.right - 2, r.top, topLeft);
+  Column(canvas, r.left, r.top, r.bottom - 2, topLeft);
+  Run(canvas, r.left, r.right - 1, r.bottom - 1, bottomRight);
+  Column(canvas, r.right - 1, r.top, r.bottom - 2, bottomRight);
+}
+
+TRect Inset(const TRect& r, int d) { return {r.left + d, r.top + d, r.right - d, r.bottom - d}; }
 
 // The rows of the radio circle's discs: the outer ring's outline, the inner ring's and the
 // white middle, each as [first, last] column per row (first > last: none).
@@ -34,6 +47,35 @@ constexpr std::array<Span, 4> kDot = {{{5, 6}, {4, 7}, {4, 7}, {5, 6}}};
 bool In(const std::array<Span, kRadioSize>& disc, int x, int y) { return x >= disc[y].first && x <= disc[y].last; }
 
 }  // namespace
+
+void DrawSunkenEdge(TCanvas& canvas, const TRect& r) {
+  Ring(canvas, r, clBtnShadow, clBtnHighlight);
+  Ring(canvas, Inset(r, 1), cl3DDkShadow, cl3DLight);
+}
+
+void DrawButtonFace(TCanvas& canvas, const TRect& r, bool pressed) {
+  if (r.Empty()) return;
+  const TBrush saved = canvas.Brush();
+  canvas.Brush() = TBrush{clBtnFace, TBrushStyle::bsSolid};
+  canvas.FillRect(r);
+  canvas.Brush() = saved;
+  if (pressed) {
+    Ring(canvas, r, clBtnShadow, clBtnShadow);
+  } else {
+    Ring(canvas, r, cl3DLight, cl3DDkShadow);
+    Ring(canvas, Inset(r, 1), clBtnHighlight, clBtnShadow);
+  }
+}
+
+void DrawArrowGlyph(TCanvas& canvas, int cx, int cy, int width, TArrowDirection direction, TColor color) {
+  const int rows = (width + 1) / 2;
+  const int top = cy - rows / 2;
+  for (int row = 0; row < rows; ++row) {
+    // Up: the point on the first row; down: the base on the first row.
+    const int half = direction == TArrowDirection::Up ? row : rows - 1 - row;
+    Run(canvas, cx - half, cx + half, top + row, color);
+  }
+}
 
 void DrawFocusRect(TCanvas& canvas, const TRect& r) {
   if (r.Empty()) return;
@@ -91,15 +133,7 @@ int DrawGroupFrame(TCanvas& canvas, const TRect& bounds, const AnsiString& capti
 
 void DrawCheckGlyph(TCanvas& canvas, int x, int y, TCheckGlyphState state, bool pushed, bool enabled) {
   const int last = kCheckBoxSize - 1;
-  // Sunken edge: grey and dark grey above and left, white and light grey below and right.
-  Run(canvas, x, x + last - 1, y, clBtnShadow);
-  Column(canvas, x, y, y + last - 1, clBtnShadow);
-  Run(canvas, x, x + last, y + last, clBtnHighlight);
-  Column(canvas, x + last, y, y + last, clBtnHighlight);
-  Run(canvas, x + 1, x + last - 2, y + 1, cl3DDkShadow);
-  Column(canvas, x + 1, y + 1, y + last - 2, cl3DDkShadow);
-  Run(canvas, x + 1, x + last - 1, y + last - 1, cl3DLight);
-  Column(canvas, x + last - 1, y + 1, y + last - 1, cl3DLight);
+  DrawSunkenEdge(canvas, {x, y, x + kCheckBoxSize, y + kCheckBoxSize});
   const TColor face = (pushed || !enabled || state == TCheckGlyphState::Grayed) ? clBtnFace : clWindow;
   for (int row = y + 2; row <= y + last - 2; ++row) Run(canvas, x + 2, x + last - 2, row, face);
   if (state == TCheckGlyphState::Unchecked) return;

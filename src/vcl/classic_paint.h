@@ -1,5 +1,7 @@
-// Pieces of the classic look that several controls draw alike: the dotted focus rectangle,
-// the etched group frame with its caption, the 13 x 13 check box and the 12 x 12 radio circle.
+// Pieces of the classic look that several controls draw alike: the sunken edge of boxes, the
+// raised face of the small buttons (spin, drop-down, scroll arrows, scroll thumb) and their arrow
+// glyphs, the dotted focus rectangle, the etched group frame with its caption, the 13 x 13 check
+// box and the 12 x 12 radio circle.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +9,21 @@
 #include "vcl/canvas.h"
 
 namespace vcl {
+
+// The two-pixel sunken edge just inside r: shadow and dark shadow at the top and left,
+// highlight and light at the bottom and right. The one edge of every sunken box: edit boxes,
+// spin edits, combo boxes and the check box's square.
+void DrawSunkenEdge(TCanvas& canvas, const TRect& r);
+
+// A button face filling r. Raised: light, highlight, shadow and dark shadow edges. Pressed:
+// flat, framed with the shadow colour, as the small buttons look while held.
+void DrawButtonFace(TCanvas& canvas, const TRect& r, bool pressed);
+
+enum class TArrowDirection { Up, Down };
+
+// A solid triangle `width` pixels wide at its base (odd), (width + 1) / 2 rows high, centred on
+// (cx, cy).
+void DrawArrowGlyph(TCanvas& canvas, int cx, int cy, int width, TArrowDirection direction, TColor color);
 
 // Inverts every other pixel along the edge of r, like the system's focus rectangle.
 void DrawFocusRect(TCanvas& canvas, const TRect& r);
@@ -26,8 +43,8 @@ enum class TCheckGlyphState { Unchecked, Checked, Grayed };
 constexpr int kCheckBoxSize = 13;
 constexpr int kRadioSize = 12;
 
-// A sunken 13 x 13 box with its top-left at (x, y); `pushed` (held down or disabled) fills the box
-// with the button face instead of the window colour.
+// A 13 x 13 box in the sunken edge with its top-left at (x, y); `pushed` (held down or disabled)
+// fills the box with the button face instead of the window colour.
 void DrawCheckGlyph(TCanvas& canvas, int x, int y, TCheckGlyphState state, bool pushed, bool enabled);
 // A sunken 12 x 12 circle with its top-left at (x, y), with a dot when checked.
 void DrawRadioGlyph(TCanvas& canvas, int x, int y, bool checked, bool pushed, bool enabled);

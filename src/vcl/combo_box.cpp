@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/backend.h"
-#include "vcl/bevel_paint.h"
+#include "vcl/classic_paint.h"
 #include "vcl/combo_list.h"
 
 namespace vcl {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/backend.h"
-#include "vcl/bevel_paint.h"
+#include "vcl/classic_paint.h"
 #include "vcl/codepage.h"
 #include "vcl/form.h"
 #include "vcl/menu.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "vcl/bevel_paint.h"
+#include "vcl/classic_paint.h"
 #include "vcl/sysutils.h"
 
 namespace vcl {
