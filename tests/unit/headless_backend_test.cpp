@@ -267,6 +267,23 @@ TEST_F(HeadlessBackendTest, TypeTextSendsEachMalformedPieceAloneAndKeepsTheChara
   EXPECT_EQ(texts, (std::vector<std::string>{"\xE2", "a", "b", "\xC0", "\xAF", "c", "\xF0\x9F\x98"}));
 }
 
+TEST_F(HeadlessBackendTest, AMoveByTheWindowManagerIsReportedAndLaterPointerEventsAreRelativeToIt) {
+  const WindowId window = Shown(WindowKind::Main, {10, 20, 110, 70});
+  backend.MouseMove({30, 30});  // queued while the window is still at 10,20
+  backend.MoveByWindowManager(window, {200, 100});
+  backend.MouseMove({230, 110});
+  EXPECT_EQ(backend.Window(window)->bounds, (Rect{200, 100, 300, 150}));
+  EXPECT_EQ(backend.Window(window)->boundsRequests, 1);  // only the program's own
+  const auto events = Drain(backend);
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].pos, (Point{20, 10}));
+  EXPECT_EQ(events[1].type, Event::Type::Moved);
+  EXPECT_EQ(events[1].window, window);
+  EXPECT_EQ(events[1].pos, (Point{200, 100}));
+  EXPECT_EQ(events[2].pos, (Point{30, 10}));
+  EXPECT_EQ(events[2].screenPos, (Point{230, 110}));
+}
+
 TEST_F(HeadlessBackendTest, InjectedWindowEvents) {
   const WindowId window = Shown(WindowKind::Main, {0, 0, 50, 50});
   backend.RequestClose(window);

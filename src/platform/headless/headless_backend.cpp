@@ -81,8 +81,24 @@ void HeadlessBackend::SetIcon(WindowId window, const IconImage& icon) {
   if (auto* w = Find(window)) w->icon = icon;
 }
 
+// The window is there at once. As a display server does, the move of a shown window is then
+// reported, after whatever input was queued before it (and is relative to the old place).
 void HeadlessBackend::SetBounds(WindowId window, const Rect& screenRect) {
-  if (auto* w = Find(window)) w->bounds = screenRect;
+  auto* w = Find(window);
+  if (!w) return;
+  const bool moved = screenRect.left != w->bounds.left || screenRect.top != w->bounds.top;
+  w->bounds = screenRect;
+  ++w->boundsRequests;
+  if (moved && w->visible) PostMoved(window);
+}
+
+void HeadlessBackend::PostMoved(WindowId window) {
+  const auto* w = Find(window);
+  Event event;
+  event.type = Event::Type::Moved;
+  event.window = window;
+  event.pos = {w->bounds.left, w->bounds.top};
+  queue_.push_back(std::move(event));
 }
 
 // Pop-ups stay above every main window; a window shown goes to the top of its layer.
@@ -491,6 +507,13 @@ void HeadlessBackend::TypeText(const std::string& utf8) {
     KeyDown(key, newline ? std::string(1, '\r') : ch, modifiers);
     KeyUp(key, modifiers);
   }
+}
+
+void HeadlessBackend::MoveByWindowManager(WindowId window, Point origin) {
+  auto* w = Find(window);
+  if (!w) return;
+  w->bounds = {origin.x, origin.y, origin.x + w->bounds.Width(), origin.y + w->bounds.Height()};
+  PostMoved(window);
 }
 
 void HeadlessBackend::RequestClose(WindowId window) {

@@ -46,6 +46,8 @@ struct HeadlessWindow {
   int pictureHeight = 0;
   int presentCount = 0;
   Rect lastDirty;
+  // How often the program asked to move or resize it (SetBounds calls).
+  int boundsRequests = 0;
 };
 
 struct TrayCall {
@@ -125,6 +127,9 @@ class HeadlessBackend final : public Backend {
   // A KeyDown carrying each character (and a KeyUp after it). Letters and digits get their
   // key codes, "\r" or "\n" is Return, "\t" Tab, "\b" Back space; other characters key 0.
   void TypeText(const std::string& utf8);
+  // Someone else moves the window, as the window manager does for an Alt+drag: it goes to
+  // `origin` (its client area's top-left) at once and the program hears Event::Moved.
+  void MoveByWindowManager(WindowId window, Point origin);
   void RequestClose(WindowId window);
   void PostTrayNotify(WindowId owner, std::uint32_t id, int code);
   // Any other event, as it is.
@@ -176,6 +181,8 @@ class HeadlessBackend final : public Backend {
   // A pointer event whose state holds the modifiers and the buttons held now.
   Event PointerEvent(Event::Type type, unsigned modifiers) const;
   void PostPointer(Event event, WindowId target, Point screen);
+  // Event::Moved with the window's place now.
+  void PostMoved(WindowId window);
   void SetFocus(WindowId window);
   void Forget(WindowId window);
 
