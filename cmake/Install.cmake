@@ -1,7 +1,84 @@
 # The installed program: the generated version header, the desktop files made from the version
-# record, the install rules and the package. The install rule of baudora-table lives with its
-# target in src/CMakeLists.txt.
+# record, the help page, the install rules and the package. The install rule of baudora-table
+# lives with its target in src/CMakeLists.txt.
+
 include(GNUInstallDirs)
 
 baudora_version_header(baudora_version)
 target_link_libraries(baudora_app PUBLIC baudora_version)
+
+set(BAUDORA_APP_ID "org.baudora.baudora")
+set(BAUDORA_AUTHOR_PAGE_URL "" CACHE STRING
+    "Address a click on the window's title opens; empty: the help page installed with the program")
+set(BAUDORA_SCREENSHOT_URL "https://baudora.example.org/screenshots/baudora-${PROJECT_VERSION}.png" CACHE STRING
+    "Web address of docs/screenshot.png for the AppStream metainfo (software centres need a web address)")
+
+set(desktop_dir "${CMAKE_BINARY_DIR}/desktop")
+# The help page in the build tree, where the program run from the build folder finds it.
+set(build_page_dir "${CMAKE_BINARY_DIR}/help")
+set(installed_page_dir "${CMAKE_INSTALL_FULL_DATADIR}/baudora")
+
+# --- Where the program finds its help page: relative to its own file, installed or built ------
+file(RELATIVE_PATH HELP_FROM_INSTALLED "${CMAKE_INSTALL_FULL_BINDIR}" "${installed_page_dir}/help.html")
+if(TARGET baudora)
+  get_target_property(program_dir baudora BINARY_DIR)
+else()
+  set(program_dir "${CMAKE_BINARY_DIR}/src")
+endif()
+file(RELATIVE_PATH HELP_FROM_BUILD "${program_dir}" "${build_page_dir}/help.html")
+baudora_escape_c(C_AUTHOR_PAGE_URL "${BAUDORA_AUTHOR_PAGE_URL}")
+baudora_escape_c(C_HELP_FROM_INSTALLED "${HELP_FROM_INSTALLED}")
+baudora_escape_c(C_HELP_FROM_BUILD "${HELP_FROM_BUILD}")
+baudora_escape_c(C_HELP_INSTALLED_ABSOLUTE "${installed_page_dir}/help.html")
+configure_file("${PROJECT_SOURCE_DIR}/cmake/templates/page_location.h.in"
+               "${CMAKE_BINARY_DIR}/generated/app/page_location.h" @ONLY)
+
+# --- Desktop entry and metainfo, from the version record ---------------------------------------
+configure_file("${PROJECT_SOURCE_DIR}/cmake/templates/baudora.desktop.in" "${desktop_dir}/${BAUDORA_APP_ID}.desktop"
+               @ONLY)
+foreach(key FileDescription Comments Comments_en CompanyName CompanyName_en)
+  baudora_escape_xml(X_${key} "${BAUDORA_RECORD_${key}}")
+endforeach()
+baudora_escape_xml(X_SCREENSHOT_URL "${BAUDORA_SCREENSHOT_URL}")
+configure_file("${PROJECT_SOURCE_DIR}/cmake/templates/baudora.metainfo.xml.in"
+               "${desktop_dir}/${BAUDORA_APP_ID}.metainfo.xml" @ONLY)
+
+# --- Help page, with the screenshot it shows ---------------------------------------------------
+configure_file("${PROJECT_SOURCE_DIR}/docs/help.html.in" "${build_page_dir}/help.html" @ONLY)
+configure_file("${PROJECT_SOURCE_DIR}/docs/screenshot.png" "${build_page_dir}/screenshot.png" COPYONLY)
+
+# --- Icons: the application icon at whole multiples of its 16 x 16, nearest neighbour ----------
+add_executable(baudora_icon_png "${PROJECT_SOURCE_DIR}/tools/icon_png/icon_png.cpp")
+target_link_libraries(baudora_icon_png PRIVATE baudora_vcl PNG::PNG baudora_warnings)
+set(icon_sizes 16 32 48 64 128 256)
+set(icon_files "")
+foreach(size IN LISTS icon_sizes)
+  list(APPEND icon_files "${desktop_dir}/hicolor/${size}x${size}/apps/baudora.png")
+endforeach()
+add_custom_command(
+  OUTPUT ${icon_files}
+  COMMAND baudora_icon_png "${PROJECT_SOURCE_DIR}/resources/mainicon.ico" "${desktop_dir}" baudora ${icon_sizes}
+  DEPENDS baudora_icon_png "${PROJECT_SOURCE_DIR}/resources/mainicon.ico"
+  COMMENT "Making the desktop icons"
+  VERBATIM)
+
+# --- Man page, compressed as Debian wants it ---------------------------------------------------
+find_program(GZIP_PROGRAM gzip REQUIRED)
+add_custom_command(
+  OUTPUT "${desktop_dir}/baudora.1.gz"
+  COMMAND "${GZIP_PROGRAM}" -9 -n -c "${PROJECT_SOURCE_DIR}/docs/baudora.1" > "${desktop_dir}/baudora.1.gz"
+  DEPENDS "${PROJECT_SOURCE_DIR}/docs/baudora.1"
+  COMMENT "Compressing the man page")
+add_custom_target(baudora_desktop_files ALL DEPENDS ${icon_files} "${desktop_dir}/baudora.1.gz")
+
+# --- Install rules -----------------------------------------------------------------------------
+if(TARGET baudora)
+  install(TARGETS baudora RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  install(FILES "${desktop_dir}/${BAUDORA_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+  install(FILES "${desktop_dir}/${BAUDORA_APP_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+  install(DIRECTORY "${desktop_dir}/hicolor" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons")
+  install(FILES "${desktop_dir}/baudora.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+  install(FILES "${build_page_dir}/help.html" "${build_page_dir}/screenshot.png"
+          DESTINATION "${CMAKE_INSTALL_DATADIR}/baudora")
+endif()
+include(cmake/Package.cmake)

@@ -104,7 +104,7 @@ void TForm1::hlpMouseUp(TObject* Sender, TMouseButton, TShiftState, int, int) {
 }
 
 void TForm1::Label4Click(TObject*) {
-  winapi::ShellExecuteA(0, nullptr, kAuthorPageUrl, nullptr, nullptr, winapi::SW_SHOWNORMAL);
+  winapi::ShellExecuteA(0, nullptr, AuthorPageUrl().c_str(), nullptr, nullptr, winapi::SW_SHOWNORMAL);
 }
 
 // --- Closing and About ----------------------------------------------------------------------------

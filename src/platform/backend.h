@@ -152,6 +152,9 @@ class Backend {
   virtual Point CursorPos() = 0;
   // Copies what the screen shows in `area` into `target` (same size). False when not possible.
   virtual bool CaptureScreen(const Rect& area, const MutablePixelView& target) = 0;
+  // The resolution the desktop asks programs to lay out and draw text for, in dots per inch (on
+  // X11 the resource Xft.dpi that desktops set); 96 when it asks for none.
+  virtual int ScreenDpi() = 0;
 
   // --- Time and waiting ---------------------------------------------------------------------
   virtual std::int64_t NowMicroseconds() = 0;
@@ -169,6 +172,8 @@ class Backend {
   // Opens an address with the desktop's handler. Never through a shell. False when refused.
   virtual bool OpenUrl(const std::string& utf8) = 0;
   virtual void Beep() = 0;
+  // The running program's file as an absolute path (UTF-8); empty when it cannot be told.
+  virtual std::string ProgramPath() = 0;
 
   // --- Notification area (results arrive as Event::TrayNotify to `owner`) -------------------
   // Each returns false when refused (no such icon, no notification area).

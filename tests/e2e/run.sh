@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The end-to-end tests: the real program on a real X session.
-#   tests/e2e/run.sh <path-to-baudora> <output-dir>
-# Starts the session (session.sh), runs every tests/e2e/test_*.sh with BAUDORA, OUT and
-# DISPLAY exported, prints one line per test and a closing "N passed, N failed", stops the
-# session, and exits non-zero if any test failed. Each test's output goes to OUT/<test>.log.
+#   tests/e2e/run.sh <path-to-baudora> <output-dir> [test_name...]
+# Starts the session (session.sh), runs the tests named (default: every tests/e2e/test_*.sh)
+# with BAUDORA, OUT and DISPLAY exported, prints one line per test and a closing "N passed,
+# N failed", stops the session, and exits non-zero if any test failed. Each test's output goes to OUT/<test>.log.
 set -u
 
-if (($# != 2)); then
-  echo "usage: $0 <path-to-baudora> <output-dir>" >&2
+if (($# < 2)); then
+  echo "usage: $0 <path-to-baudora> <output-dir> [test_name...]" >&2
   exit 2
 fi
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,6 +18,10 @@ export BAUDORA OUT
 
 shopt -s nullglob
 tests=("$here"/test_*.sh)
+if (($# > 2)); then
+  tests=()
+  for name in "${@:3}"; do tests+=("$here/$name.sh"); done
+fi
 if ((${#tests[@]} == 0)); then
   echo "0 passed, 0 failed"
   exit 0

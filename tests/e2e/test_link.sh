@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # The title: red under the pointer, and a click hands the author's page to the desktop's URL
 # handler (xdg-open, here a stand-in earlier on PATH) as its one argument, in a clean process:
-# default signal dispositions and none of the program's descriptors.
+# default signal dispositions and none of the program's descriptors. The page is the Russian help
+# page that comes with the program, as a file:// URL beside the program, installed or built; a
+# build given another address (BAUDORA_AUTHOR_PAGE_URL) is tested with E2E_AUTHOR_PAGE set to it.
 set -euo pipefail
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
-
-url=$(sed -n 's/.*kAuthorPageUrl = "\(.*\)";.*/\1/p' "$SOURCE_DIR/src/app/settings.h")
-[[ -n $url ]] || fail "no kAuthorPageUrl in src/app/settings.h"
 
 record=$OUT/xdg-open-args.txt
 rm -f "$record"
@@ -51,7 +50,16 @@ until [[ -f $record ]]; do
 done
 mapfile -t args <"$record"
 expect "${args[0]}" 1 "number of arguments to xdg-open"
-expect "${args[1]}" "$url" "argument to xdg-open"
+if [[ -n ${E2E_AUTHOR_PAGE:-} ]]; then
+  expect "${args[1]}" "$E2E_AUTHOR_PAGE" "argument to xdg-open"
+else
+  [[ ${args[1]} =~ ^file:///[A-Za-z0-9/._~%-]+$ ]] || fail "argument to xdg-open is no file:// URL: ${args[1]}"
+  # Percent escapes back to bytes.
+  page=$(printf '%b' "$(sed 's/%\([0-9A-F][0-9A-F]\)/\\x\1/g' <<<"${args[1]#file://}")")
+  [[ -f $page ]] || fail "the page $page does not exist"
+  grep -q '<html lang="ru">' "$page" || fail "$page is not the Russian help page"
+  echo "ok: xdg-open got the help page $page"
+fi
 # A handler that inherits SIGPIPE ignored (and passes that on to the browser) misbehaves in pipes.
 ((!(16#$(<"$record.sigign") & (1 << 12)))) || fail "xdg-open runs with SIGPIPE ignored"
 echo "ok: xdg-open has SIGPIPE at its default"

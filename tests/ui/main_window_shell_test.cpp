@@ -310,7 +310,7 @@ TEST_F(MainWindowShellTest, ClickOnTheTitleAsksTheDesktopToOpenTheAuthorsPage) {
   EXPECT_TRUE(Desktop().OpenedUrls().empty());
 
   Click(*Form().Label4, {3, 6});
-  EXPECT_EQ(Desktop().OpenedUrls(), std::vector<std::string>{kAuthorPageUrl});
+  EXPECT_EQ(Desktop().OpenedUrls(), std::vector<std::string>{AuthorPageUrl()});
 
   // A refusal is not reported and changes nothing.
   Desktop().SetOpenUrlResult(false);

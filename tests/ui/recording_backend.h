@@ -58,6 +58,8 @@ class RecordingBackend final : public platform::Backend {
   void ReleasePointer() override { inner_->ReleasePointer(); }
 
   platform::Rect PrimaryScreen() override { return inner_->PrimaryScreen(); }
+  int ScreenDpi() override { return inner_->ScreenDpi(); }
+  std::string ProgramPath() override { return inner_->ProgramPath(); }
   platform::Point CursorPos() override { return inner_->CursorPos(); }
   bool CaptureScreen(const platform::Rect& area, const platform::MutablePixelView& target) override {
     return inner_->CaptureScreen(area, target);

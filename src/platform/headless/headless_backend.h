@@ -88,6 +88,7 @@ class HeadlessBackend final : public Backend {
   Rect PrimaryScreen() override;
   Point CursorPos() override;
   bool CaptureScreen(const Rect& area, const MutablePixelView& target) override;
+  int ScreenDpi() override { return screenDpi_; }
 
   std::int64_t NowMicroseconds() override;
   void Sleep(int milliseconds) override;
@@ -99,6 +100,7 @@ class HeadlessBackend final : public Backend {
   bool MayHaveClipboardText() override;
   bool OpenUrl(const std::string& utf8) override;
   void Beep() override;
+  std::string ProgramPath() override { return programPath_; }
 
   bool TrayAdd(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8) override;
   bool TrayModify(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8) override;
@@ -134,6 +136,11 @@ class HeadlessBackend final : public Backend {
   void PostTrayNotify(WindowId owner, std::uint32_t id, int code);
   // Any other event, as it is.
   void Post(const Event& event);
+
+  // --- Desktop settings ------------------------------------------------------------------------
+  // What ScreenDpi and ProgramPath answer; 96 and empty until set.
+  void SetScreenDpi(int dpi) { screenDpi_ = dpi; }
+  void SetProgramPath(std::string path) { programPath_ = std::move(path); }
 
   // --- Clock -----------------------------------------------------------------------------------
   void Advance(std::int64_t microseconds);
@@ -218,6 +225,8 @@ class HeadlessBackend final : public Backend {
   bool trayAvailable_ = true;
 
   std::unique_ptr<FontService> fonts_;
+  int screenDpi_ = 96;
+  std::string programPath_;
 };
 
 // Creates a headless backend, installs it as the current one and returns it.

@@ -52,6 +52,8 @@ class X11Backend final : public Backend {
   Rect PrimaryScreen() override;
   Point CursorPos() override;
   bool CaptureScreen(const Rect& area, const MutablePixelView& target) override;
+  // desktop_settings.cpp
+  int ScreenDpi() override;
 
   std::int64_t NowMicroseconds() override;
   void Sleep(int milliseconds) override;
@@ -62,6 +64,8 @@ class X11Backend final : public Backend {
   bool MayHaveClipboardText() override;
   bool OpenUrl(const std::string& utf8) override;
   void Beep() override;
+  // desktop_settings.cpp
+  std::string ProgramPath() override;
 
   bool TrayAdd(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8) override;
   bool TrayModify(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8) override;
