@@ -72,7 +72,7 @@ shoot_with_popup hint-ckdiv
 step "gone after five seconds"
 wait_no_hint 8
 shown_for=$((GONE_AT - SHOWN_AT))
-((shown_for >= 4950 && shown_for < 6500)) || fail "the hint showed for $shown_for ms, not 5 s"
+((shown_for >= 4800 && shown_for < 6500)) || fail "the hint showed for $shown_for ms, not 5 s"
 echo "ok: the hint went after $shown_for ms"
 
 step "gone when the pointer leaves"

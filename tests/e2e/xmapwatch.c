@@ -73,17 +73,18 @@ int main(int argc, char** argv) {
     while (XPending(display) > 0) {
       XEvent event;
       XNextEvent(display, &event);
+      const long long at = NowMs(); /* before the questions below, which take a round trip each */
       if (event.type == MapNotify && event.xmap.override_redirect && HasClass(display, event.xmap.window, argv[1])) {
         XWindowAttributes a;
         if (!XGetWindowAttributes(display, event.xmap.window, &a)) continue;
         if (watchedCount < kMaxWatched) watched[watchedCount++] = event.xmap.window;
-        printf("map %lu %d %d %d %d %lld\n", (unsigned long)event.xmap.window, a.x, a.y, a.width, a.height, NowMs());
+        printf("map %lu %d %d %d %d %lld\n", (unsigned long)event.xmap.window, a.x, a.y, a.width, a.height, at);
         fflush(stdout);
       } else if (event.type == UnmapNotify && Forget(event.xunmap.window)) {
-        printf("unmap %lu %lld\n", (unsigned long)event.xunmap.window, NowMs());
+        printf("unmap %lu %lld\n", (unsigned long)event.xunmap.window, at);
         fflush(stdout);
       } else if (event.type == DestroyNotify && Forget(event.xdestroywindow.window)) {
-        printf("unmap %lu %lld\n", (unsigned long)event.xdestroywindow.window, NowMs());
+        printf("unmap %lu %lld\n", (unsigned long)event.xdestroywindow.window, at);
         fflush(stdout);
       }
     }
