@@ -99,7 +99,8 @@ struct Event {
     FocusOut,      // the window lost it
     CloseRequest,  // the user or the window manager asks the window to close
     Expose,        // area must be presented again
-    Moved,         // the window now lies at screen position pos (its client origin)
+    Moved,         // the window now lies at screen position pos (its client origin), whoever moved it;
+                   // the program's own moves are reported too, possibly after newer requests
     TrayNotify,    // trayId, trayCode: an event on a notification-area icon of this window
   };
   Type type = Type::None;

@@ -199,7 +199,7 @@ void TCustomForm::VisibleChanged() {
 
 void TCustomForm::BoundsChanged() {
   if (!HasWindow()) return;
-  platform::Current().SetBounds(WindowId(), BoundsRect());
+  if (!followingWindow_) platform::Current().SetBounds(WindowId(), BoundsRect());
   if (picture_.Width() != Width() || picture_.Height() != Height()) {
     picture_.SetSize(Width(), Height());
     lastShape_.clear();
@@ -433,6 +433,9 @@ void TCustomForm::HandleEvent(const platform::Event& event) {
     case T::Expose:
       InvalidateRect(event.area);
       break;
+    case T::Moved:
+      FollowWindow(event.pos);
+      break;
     case T::TrayNotify:
       // An icon of this window reports as the message registered for it, if any.
       if (std::uint32_t msg = TrayCallbackMessage(WindowId(), event.trayId)) {
@@ -445,8 +448,18 @@ void TCustomForm::HandleEvent(const platform::Event& event) {
   }
 }
 
+void TCustomForm::FollowWindow(TPoint origin) {
+  if (origin.x == Left() && origin.y == Top()) return;
+  followingWindow_ = true;
+  SetBounds(origin.x, origin.y, Width(), Height());
+  followingWindow_ = false;
+}
+
 void TCustomForm::MouseEvent(const platform::Event& event) {
   using T = platform::Event::Type;
+  // The event tells where the window was when it happened, which a move we asked for may not
+  // have reached yet: a drag converts its points with the window's place at that moment.
+  FollowWindow({event.screenPos.x - event.pos.x, event.screenPos.y - event.pos.y});
   TPoint p = event.pos;
   bool doubleClick = event.type == T::MouseDown && event.clicks >= 2;
   TShiftState shift = ShiftOf(event.state, doubleClick);

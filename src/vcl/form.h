@@ -117,6 +117,10 @@ class TCustomForm : public TCustomControl, public TNativeWindow {
   void SetHover(TControl* control, bool force = false);
   // Takes the capture away without a release and tells its holder.
   void CancelCapture();
+  // The window is at `origin` on the screen, as the backend or a pointer event tells (moved by the
+  // window manager, or a move of ours that has landed): Left and Top follow without asking the
+  // backend to move it again.
+  void FollowWindow(TPoint origin);
 
   TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
   TPosition position_ = TPosition::poDesigned;
@@ -128,6 +132,7 @@ class TCustomForm : public TCustomControl, public TNativeWindow {
   bool shownOnce_ = false;
   bool active_ = false;
   bool closing_ = false;
+  bool followingWindow_ = false;
 
   TTracked<TWinControl> activeControl_;
   TTracked<TControl> capture_;

@@ -302,9 +302,8 @@ bool NativeWindow::OnConfigured(const XConfigureEvent& event) {
   }
   const int width = std::max(1, event.width);
   const int height = std::max(1, event.height);
-  const bool moved = origin != this->origin();
   bounds_ = {origin.x, origin.y, origin.x + width, origin.y + height};
-  return moved;
+  return true;
 }
 
 bool NativeWindow::OnExposed(const XExposeEvent& event, Rect& area) {

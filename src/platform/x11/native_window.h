@@ -40,7 +40,8 @@ class NativeWindow {
   void OnMapped();
   void OnUnmapped() { mapped_ = false; }
   void OnReparented(::Window parent) { reparented_ = parent != connection_.root(); }
-  // Updates the known client origin from a ConfigureNotify; true when it moved.
+  // Updates the known client origin from a ConfigureNotify, real or the window manager's
+  // synthetic one; false when the place cannot be told.
   bool OnConfigured(const XConfigureEvent& event);
   // Collects exposed parts; returns true with the whole area at the last Expose of a series.
   bool OnExposed(const XExposeEvent& event, Rect& area);

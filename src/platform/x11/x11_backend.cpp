@@ -386,6 +386,8 @@ void X11Backend::OnExpose(XEvent& event) {
   queue_.push_back(std::move(out));
 }
 
+// Every report goes on, even one that repeats the place last asked for: requests may have been
+// answered out of turn or refused, and the program follows what the server says last.
 void X11Backend::OnConfigure(XEvent& event) {
   NativeWindow* window = Find(event.xconfigure.window);
   if (!window || !window->OnConfigured(event.xconfigure)) return;
