@@ -60,7 +60,7 @@ void THHintWindow::CreateParams(TCreateParams& Params) {
 void THHintWindow::WMEraseBkgnd(TMessage& Message) { Message.Result = 0; }
 
 void THHintWindow::ActivateHint(const TRect& Rect, const AnsiString& AHint) {
-  // 1. The settings: the first THHint among the main form's components, looked up every time.
+  // The settings: the first THHint among the main form's components, looked up every time.
   FHintComponent = nullptr;
   TCustomForm* mainForm = Application ? Application->MainForm() : nullptr;
   if (!mainForm) return;
@@ -70,7 +70,7 @@ void THHintWindow::ActivateHint(const TRect& Rect, const AnsiString& AHint) {
   THHint* hint = FHintComponent;
   if (!hint) return;
 
-  // 2.-3. A control of the active form whose published Hint is a wide string gives its whole
+  // A control of the active form whose published Hint is a wide string gives its whole
   // text, drawn in the form's font, which the component keeps from then on.
   hint->FWideHintText.clear();
   hint->FIsWideHint = false;
@@ -89,12 +89,12 @@ void THHintWindow::ActivateHint(const TRect& Rect, const AnsiString& AHint) {
     }
   }
 
-  // 4.-5.
+  // The caption, and the font the text is measured and drawn in.
   SetCaption(AHint);
   Canvas().Font().Assign(hint->FontRef());
   FDrawBitmap.Canvas().Font().Assign(hint->FontRef());
 
-  // 6.-7. Measured at the text's own line breaks; wider than MaxSize, wrapped at MaxSize (a word
+  // Measured at the text's own line breaks; wider than MaxSize, wrapped at MaxSize (a word
   // wider than that still widens it).
   const winapi::HDC dc = winapi::CanvasDC(Canvas());
   winapi::RECT r{Rect.left, Rect.top, Rect.right, Rect.bottom};
@@ -105,7 +105,7 @@ void THHintWindow::ActivateHint(const TRect& Rect, const AnsiString& AHint) {
     HintText(dc, *hint, Caption(), r, kMeasure | winapi::DT_WORDBREAK);
   }
 
-  // 8. Next to the cursor, by corner, keeping the size.
+  // Next to the cursor, by corner, keeping the size.
   winapi::GetCursorPos(&cursor);
   const int width = r.right - r.left;
   const int height = r.bottom - r.top;
@@ -132,7 +132,7 @@ void THHintWindow::ActivateHint(const TRect& Rect, const AnsiString& AHint) {
   r.right = r.left + width;
   r.bottom = r.top + height;
 
-  // 9.-10. Room for the strip and the frame around the text.
+  // Room for the strip and the frame around the text.
   SetTop(r.top);
   SetLeft(r.left);
   SetWidth(width + 24);
@@ -140,7 +140,7 @@ void THHintWindow::ActivateHint(const TRect& Rect, const AnsiString& AHint) {
   FScreenBitmap.SetSize(Width(), Height());
   FDrawBitmap.SetSize(Width(), Height());
 
-  // 11. What the window will cover, taken before it shows there.
+  // What the window will cover, taken before it shows there.
   if (hint->Transparent()) {
     const winapi::HWND desktop = winapi::GetDesktopWindow();
     const winapi::HDC screen = winapi::GetWindowDC(desktop);
@@ -149,7 +149,7 @@ void THHintWindow::ActivateHint(const TRect& Rect, const AnsiString& AHint) {
     winapi::ReleaseDC(desktop, screen);
   }
 
-  // 12. Shown above the other windows without taking the focus; it paints as it shows.
+  // Shown above the other windows without taking the focus; it paints as it shows.
   winapi::SetWindowPos(Handle(), winapi::HWND_TOPMOST, Left(), Top(), 0, 0,
                        winapi::SWP_NOSIZE | winapi::SWP_NOACTIVATE | winapi::SWP_SHOWWINDOW);
 }
