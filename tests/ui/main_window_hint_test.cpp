@@ -131,6 +131,8 @@ TEST_F(MainWindowHints, TheHintGoesWhenThePointerLeavesTheCheckBoxOrTheWindow) {
 
 // Three lines joined by CR LF, measured as lines first. Wider than 125 pixels, the text is wrapped
 // at 125: a line with blanks breaks between words, the 35 hyphens are one word and stay whole.
+// (The window is then as wide as the hyphens, and drawn at that width a line broken while
+// measuring may fit whole again, leaving the last line empty.)
 TEST_F(MainWindowHints, TheResultBoxsHintKeepsItsThreeLinesAndWrapsAt125) {
   MoveTo(*Form().baud, {10, 7});
   Wait(500'000);
