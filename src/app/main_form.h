@@ -25,27 +25,27 @@ class TForm1 : public TForm {
  public:
   explicit TForm1(TComponent* Owner);
 
-  // Controls of the layout, filled in when it loads.
-  TPopupMenu* pm = nullptr;
-  TMenuItem* N1 = nullptr;
-  TMenuItem* N3 = nullptr;
-  TMenuItem* N2 = nullptr;
-  TShape* image1 = nullptr;
-  THHint* HHint1 = nullptr;
-  TRadioGroup* mode = nullptr;
-  TGroupBox* gr1 = nullptr;
-  TShape* Shape3 = nullptr;
-  TEdit* baud = nullptr;
-  TLabel* Label1 = nullptr;
-  TLabel* Label2 = nullptr;
-  TSpinEdit* fosc = nullptr;
-  TCheckBox* ckdiv = nullptr;
-  TLabel* Label3 = nullptr;
-  TComboBox* baud1 = nullptr;
-  TImage* cls = nullptr;
-  TImage* hlp = nullptr;
-  TLabel* Label4 = nullptr;
-  TSpinEdit* ubrr = nullptr;
+  // Controls of the layout, filled in when it loads; each reads null once its control is freed.
+  TTracked<TPopupMenu> pm;
+  TTracked<TMenuItem> N1;
+  TTracked<TMenuItem> N3;
+  TTracked<TMenuItem> N2;
+  TTracked<TShape> image1;
+  TTracked<THHint> HHint1;
+  TTracked<TRadioGroup> mode;
+  TTracked<TGroupBox> gr1;
+  TTracked<TShape> Shape3;
+  TTracked<TEdit> baud;
+  TTracked<TLabel> Label1;
+  TTracked<TLabel> Label2;
+  TTracked<TSpinEdit> fosc;
+  TTracked<TCheckBox> ckdiv;
+  TTracked<TLabel> Label3;
+  TTracked<TComboBox> baud1;
+  TTracked<TImage> cls;
+  TTracked<TImage> hlp;
+  TTracked<TLabel> Label4;
+  TTracked<TSpinEdit> ubrr;
 
   // Handlers, wired by name from the layout.
   void hlpMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);

@@ -67,8 +67,6 @@ TControl::~TControl() {
   // Whoever remembers this control (focus, capture, hover, the hint) holds a tracked reference,
   // which reads null from here on.
   BeginDestruction();
-  *alive_ = false;
-  alive_.reset();
   if (parent_) parent_->RemoveControl(this);
 }
 

@@ -149,9 +149,6 @@ class TControl : public TComponent {
   // True for controls that keep their own window-like behaviour (focus, children).
   virtual bool IsWindowed() const { return false; }
 
-  // Weak handle for "does this control still exist" checks around handler calls.
-  std::shared_ptr<bool> AliveToken() const { return alive_; }
-
  protected:
   // Hooks for subclasses.
   virtual void TextChanged() {}
@@ -188,7 +185,6 @@ class TControl : public TComponent {
   bool parentShowHint_ = true;
   TCursor cursor_ = crDefault;
   TTracked<TPopupMenu> popupMenu_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // Controls that draw inside their parent and have no focus: labels, shapes, pictures.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "vcl/layout_value.h"
+#include "vcl/tracked.h"
 #include "vcl/types.h"
 
 namespace vcl {
@@ -265,6 +266,24 @@ class TClassBuilder {
   // A published field that the layout fills with the component of the same name.
   template <class Target>
   TClassBuilder& Field(std::string name, Target* C::*member) {
+    TFieldInfo f;
+    f.name = std::move(name);
+    f.assign = [member](TObject& instance, TComponent* component) {
+      Target* typed = nullptr;
+      if (component) {
+        typed = dynamic_cast<Target*>(component);
+        if (!typed) return false;
+      }
+      static_cast<C&>(instance).*member = typed;
+      return true;
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // The same for a tracked field, which reads null once its component is freed.
+  template <class Target>
+  TClassBuilder& Field(std::string name, TTracked<Target> C::*member) {
     TFieldInfo f;
     f.name = std::move(name);
     f.assign = [member](TObject& instance, TComponent* component) {

@@ -136,9 +136,9 @@ void TSpinEdit::StartRepeat(int delay) {
       StartRepeat(kRepeatInterval);
       return;
     }
-    std::weak_ptr<bool> alive = AliveToken();
-    Step(pressed_);
-    if (!alive.expired() && pressed_ != TSpinButton::None && !repeatTimer_) StartRepeat(kRepeatInterval);
+    if (StillAlive(*this, [&] { Step(pressed_); }) && pressed_ != TSpinButton::None && !repeatTimer_) {
+      StartRepeat(kRepeatInterval);
+    }
   });
 }
 
@@ -157,9 +157,7 @@ void TSpinEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
   pressed_ = hit;
   pressedInside_ = true;
   Invalidate();
-  std::weak_ptr<bool> alive = AliveToken();
-  Step(hit);
-  if (!alive.expired() && pressed_ != TSpinButton::None) StartRepeat(kRepeatDelay);
+  if (StillAlive(*this, [&] { Step(hit); }) && pressed_ != TSpinButton::None) StartRepeat(kRepeatDelay);
 }
 
 void TSpinEdit::MouseMove(TShiftState shift, int x, int y) {
