@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, NestedChangeTest,
 // --- Clamping when a numeric box loses the focus --------------------------------------------------
 
 struct ClampCase {
-  vcl::TSpinEdit* TForm1::*box;
+  vcl::TTracked<vcl::TSpinEdit> TForm1::*box;
   const char* typed;
   const char* resultWhileTyped;
   const char* textAfterLeaving;
@@ -328,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- Keys the numeric boxes refuse ----------------------------------------------------------------
 
 struct RejectedKey {
-  vcl::TSpinEdit* TForm1::*box;
+  vcl::TTracked<vcl::TSpinEdit> TForm1::*box;
   const char* key;
   const char* name;
 };
