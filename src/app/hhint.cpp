@@ -1,6 +1,7 @@
 #include "app/hhint.h"
 
 #include "app/hhint_window.h"
+#include "winapi/arithmetic.h"
 
 namespace baudora {
 
@@ -94,6 +95,14 @@ void THHint::AppShowHint(AnsiString& HintStr, bool& CanShow, THintInfo& HintInfo
     if (HintInfo.HintPos.y > Screen->Height() / 2) FCorner += 2;
   }
   if (OnShowHint) OnShowHint(HintStr, CanShow, HintInfo);
+}
+
+void THHint::ChangeScale(int M, int D) {
+  if (M == D || M <= 0 || D <= 0) return;
+  FMaxSize = winapi::MulDiv(FMaxSize, M, D);
+  // Font heights round down in magnitude, as the form's do.
+  const int height = FFont.Height();
+  FFont.SetHeight(height < 0 ? -(-height * M / D) : height * M / D);
 }
 
 }  // namespace baudora

@@ -40,6 +40,9 @@ class THHint : public TComponent {
   void SetHintFont(const TFont* Value);
   int MaxSize() const { return FMaxSize; }
   void SetMaxSize(int Value) { FMaxSize = Value; }
+  // The form is scaled to the screen's resolution: MaxSize and the font's height follow, as the
+  // form's own sizes do.
+  void ChangeScale(int M, int D) override;
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool Value) { FTransparent = Value; }
   std::uint8_t TransparentValue() const { return FTransparentValue; }

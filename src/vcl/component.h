@@ -47,6 +47,9 @@ class TComponent : public TPersistent {
   void EndLoading();
   // Leaves the loading state without Loaded(), after a load that failed.
   void CancelLoading() { state_.Exclude(TComponentStateItem::csLoading); }
+  // The form that owns this component is scaled by M / D to the screen's resolution: components
+  // that keep sizes in pixels scale them (controls do; see TControl). Nothing by default.
+  virtual void ChangeScale(int /*M*/, int /*D*/) {}
 
  protected:
   virtual void Loaded() {}

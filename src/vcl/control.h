@@ -149,6 +149,14 @@ class TControl : public TComponent {
   // True for controls that keep their own window-like behaviour (focus, children).
   virtual bool IsWindowed() const { return false; }
 
+  // --- Resolution (scaling.cpp) --------------------------------------------------------------
+  // Scales position and size by M / D (the right and bottom edges are scaled, so that controls
+  // that touch keep touching) and a font of the control's own; a font taken from the parent
+  // follows the parent's. Windowed controls scale their children too.
+  void ChangeScale(int M, int D) override;
+  // The resolution the control is laid out for: 96 until its form is scaled.
+  int CurrentPPI() const { return currentPPI_; }
+
  protected:
   // Hooks for subclasses.
   virtual void TextChanged() {}
@@ -185,6 +193,7 @@ class TControl : public TComponent {
   bool parentShowHint_ = true;
   TCursor cursor_ = crDefault;
   TTracked<TPopupMenu> popupMenu_;
+  int currentPPI_ = 96;
 };
 
 // Controls that draw inside their parent and have no focus: labels, shapes, pictures.
@@ -254,6 +263,7 @@ class TWinControl : public TControl {
   virtual void FocusRemoved() {}
 
   void Paint(TCanvas& canvas) override;
+  void ChangeScale(int M, int D) override;
 
  protected:
   void ParentFontChanged() override;

@@ -72,6 +72,7 @@ const TClassInfo& TCustomForm::StaticClass() {
           .Property("TransparentColorValue", &TCustomForm::TransparentColorValue,
                     &TCustomForm::SetTransparentColorValue)
           .Property("PixelsPerInch", &TCustomForm::PixelsPerInch, &TCustomForm::SetPixelsPerInch)
+          .Property("Scaled", &TCustomForm::Scaled, &TCustomForm::SetScaled)
           .Event("OnCreate", &TCustomForm::OnCreate)
           .Event("OnCloseQuery", &TCustomForm::OnCloseQuery)
           .Event("OnClose", &TCustomForm::OnClose)
@@ -124,6 +125,7 @@ void TCustomForm::SetTransparentColorValue(TColor v) {
 
 void TCustomForm::Loaded() {
   TCustomControl::Loaded();
+  ScaleToScreen();
   if (autoSize_) FitToContents();
 }
 

@@ -46,8 +46,15 @@ class TCustomForm : public TCustomControl, public TNativeWindow {
   void SetTransparentColor(bool v);
   TColor TransparentColorValue() const { return transparentColorValue_; }
   void SetTransparentColorValue(TColor v);
-  int PixelsPerInch() const { return 96; }
-  void SetPixelsPerInch(int) {}
+  // The resolution the layout is drawn for; once loaded, the screen's when the form was scaled.
+  int PixelsPerInch() const { return pixelsPerInch_; }
+  void SetPixelsPerInch(int v);
+  // Whether the form scales itself at load to the screen's resolution (ScreenDpi), by
+  // screen dpi / PixelsPerInch (scaling.cpp).
+  bool Scaled() const { return scaled_; }
+  void SetScaled(bool v) { scaled_ = v; }
+  // The client size and the font scale; the place on the screen does not.
+  void ChangeScale(int M, int D) override;
   // The layout's stored client size.
   void SetStoredClientWidth(int v) { SetClientWidth(v); }
   void SetStoredClientHeight(int v) { SetClientHeight(v); }
@@ -122,7 +129,12 @@ class TCustomForm : public TCustomControl, public TNativeWindow {
   // backend to move it again.
   void FollowWindow(TPoint origin);
 
+  // Scales the form from PixelsPerInch to the screen's resolution, when Scaled (scaling.cpp).
+  void ScaleToScreen();
+
   TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
+  int pixelsPerInch_ = 96;
+  bool scaled_ = true;
   TPosition position_ = TPosition::poDesigned;
   bool autoSize_ = false;
   bool alphaBlend_ = false;

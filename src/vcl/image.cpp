@@ -52,48 +52,52 @@ void TImage::PictureChanged() {
 
 void TImage::AdjustSize() {
   if (!autoSize_ || picture_.Empty()) return;
-  SetBounds(Left(), Top(), picture_.Width(), picture_.Height());
+  SetBounds(Left(), Top(), picture_.Width() * zoom_, picture_.Height() * zoom_);
 }
 
 void TImage::Paint(TCanvas& canvas) {
   if (picture_.Empty()) return;
   const int pw = picture_.Width();
   const int ph = picture_.Height();
-  if (stretch_ && (pw != Width() || ph != Height()) && pw > 0 && ph > 0) {
-    // Nearest pixel: the pictures are tiny and this keeps their hard edges.
-    const TBitmap* bitmap = picture_.Bitmap();
-    const TIcon* icon = picture_.Icon();
-    const bool keyed = bitmap && bitmap->Transparent();
-    const std::uint32_t key = keyed ? ColorToRGB(bitmap->TransparentColor()) : 0;
-    for (int y = 0; y < Height(); ++y) {
-      const int sy = y * ph / Height();
-      for (int x = 0; x < Width(); ++x) {
-        const int sx = x * pw / Width();
-        std::uint32_t rgb;
-        if (bitmap) {
-          const std::uint8_t* px = bitmap->ScanLine(sy) + 3 * sx;
-          rgb = static_cast<std::uint32_t>(px[2]) | static_cast<std::uint32_t>(px[1]) << 8 |
-                static_cast<std::uint32_t>(px[0]) << 16;
-          if (keyed && rgb == key) continue;
-        } else {
-          if (!icon->OpaqueAt(sx, sy)) continue;
-          rgb = icon->PixelAt(sx, sy);
-        }
-        canvas.Pixel(x, y, static_cast<TColor>(rgb));
-      }
+  // The drawn size: the control's when stretched, else the picture's times the zoom.
+  const int tw = stretch_ ? Width() : pw * zoom_;
+  const int th = stretch_ ? Height() : ph * zoom_;
+  int x = 0;
+  int y = 0;
+  if (center_ && !stretch_) {
+    x = (Width() - tw) / 2;
+    y = (Height() - th) / 2;
+  }
+  if (tw == pw && th == ph) {
+    if (const TBitmap* bitmap = picture_.Bitmap()) {
+      canvas.Draw(x, y, *bitmap);
+    } else if (const TIcon* icon = picture_.Icon()) {
+      canvas.Draw(x, y, *icon);
     }
     return;
   }
-  int x = 0;
-  int y = 0;
-  if (center_) {
-    x = (Width() - pw) / 2;
-    y = (Height() - ph) / 2;
-  }
-  if (const TBitmap* bitmap = picture_.Bitmap()) {
-    canvas.Draw(x, y, *bitmap);
-  } else if (const TIcon* icon = picture_.Icon()) {
-    canvas.Draw(x, y, *icon);
+  if (pw <= 0 || ph <= 0 || tw <= 0 || th <= 0) return;
+  // Nearest pixel: the pictures are tiny and this keeps their hard edges.
+  const TBitmap* bitmap = picture_.Bitmap();
+  const TIcon* icon = picture_.Icon();
+  const bool keyed = bitmap && bitmap->Transparent();
+  const std::uint32_t key = keyed ? ColorToRGB(bitmap->TransparentColor()) : 0;
+  for (int ty = 0; ty < th; ++ty) {
+    const int sy = ty * ph / th;
+    for (int tx = 0; tx < tw; ++tx) {
+      const int sx = tx * pw / tw;
+      std::uint32_t rgb;
+      if (bitmap) {
+        const std::uint8_t* px = bitmap->ScanLine(sy) + 3 * sx;
+        rgb = static_cast<std::uint32_t>(px[2]) | static_cast<std::uint32_t>(px[1]) << 8 |
+              static_cast<std::uint32_t>(px[0]) << 16;
+        if (keyed && rgb == key) continue;
+      } else {
+        if (!icon->OpaqueAt(sx, sy)) continue;
+        rgb = icon->PixelAt(sx, sy);
+      }
+      canvas.Pixel(x + tx, y + ty, static_cast<TColor>(rgb));
+    }
   }
 }
 

@@ -25,6 +25,10 @@ class TImage : public TGraphicControl {
   void SetStretch(bool on);
 
   void Paint(TCanvas& canvas) override;
+  // Besides the bounds, the picture is drawn larger by the whole factor of the new resolution
+  // (every pixel a square block), which keeps its hard edges; at 1.25 or 1.5 it stays as drawn.
+  void ChangeScale(int M, int D) override;
+  int Zoom() const { return zoom_; }
 
  protected:
   void AdjustSize() override;
@@ -37,6 +41,7 @@ class TImage : public TGraphicControl {
   bool autoSize_ = false;
   bool center_ = false;
   bool stretch_ = false;
+  int zoom_ = 1;
 };
 
 }  // namespace vcl
