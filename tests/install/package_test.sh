@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package with CPack, lints it, installs it as a user would
-# (apt-get install ./baudora_*.deb), runs the installed program through the end-to-end window and
-# link tests, and removes the package again if it was not installed before.
+# (apt-get install ./baudora_*.deb), runs the installed program through the end-to-end window,
+# link and 192-dpi tests, and removes the package again if it was not installed before.
 #   package_test.sh <build-dir> <work-dir> <source-dir>
 # Exit 77 (skipped) only when a tool is missing or the machine does not let us install packages.
 set -uo pipefail
@@ -56,4 +56,4 @@ echo "ok: installed $(dpkg-query -W -f='${Package} ${Version}' baudora)"
 /usr/bin/baudora --version | head -n 1
 
 echo "== the installed program on an X session"
-"$source/tests/e2e/run.sh" /usr/bin/baudora "$work/e2e" test_window test_link || fail "end-to-end tests of the installed program"
+"$source/tests/e2e/run.sh" /usr/bin/baudora "$work/e2e" test_window test_link test_hidpi || fail "end-to-end tests of the installed program"
