@@ -310,12 +310,14 @@ void TCustomForm::Flush() {
   PaintChildren(canvas, this, {0, 0}, dirty_);
   TRect presented = dirty_;
   dirty_ = {};
-  UpdateShape();
+  UpdateShape(presented);
   platform::Current().Present(WindowId(), picture_.View(), presented);
 }
 
-// With a colour key, the pixels of that colour are neither shown nor clickable.
-void TCustomForm::UpdateShape() {
+// With a colour key, the pixels of that colour are neither shown nor clickable. Only the repainted
+// area is compared with the shape last sent (a full scan costs more than the repaint of a box),
+// and the shape goes out again only when a pixel of it changed.
+void TCustomForm::UpdateShape(const TRect& area) {
   if (!transparentColor_) {
     if (!lastShape_.empty()) {
       lastShape_.clear();
@@ -323,22 +325,34 @@ void TCustomForm::UpdateShape() {
     }
     return;
   }
-  std::uint32_t key = ColorToRGB(transparentColorValue_);
-  std::uint8_t kr = RedOf(key), kg = GreenOf(key), kb = BlueOf(key);
-  platform::ShapeMask mask;
-  mask.width = picture_.Width();
-  mask.height = picture_.Height();
-  mask.inside.resize(static_cast<std::size_t>(mask.width) * static_cast<std::size_t>(mask.height));
-  for (int y = 0; y < mask.height; ++y) {
-    const std::uint8_t* row = picture_.ScanLine(y);
-    std::uint8_t* out = &mask.inside[static_cast<std::size_t>(y) * static_cast<std::size_t>(mask.width)];
-    for (int x = 0; x < mask.width; ++x) {
-      const std::uint8_t* px = row + 3 * x;
-      out[x] = (px[0] == kb && px[1] == kg && px[2] == kr) ? 0 : 1;
+  const int width = picture_.Width();
+  const int height = picture_.Height();
+  const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  TRect scan = area.Intersect({0, 0, width, height});
+  bool changed = false;
+  if (lastShape_.size() != size) {
+    // Nothing sent for this size yet: 2 is neither inside nor outside, so every pixel counts.
+    lastShape_.assign(size, 2);
+    scan = {0, 0, width, height};
+  }
+  const std::uint32_t key = ColorToRGB(transparentColorValue_);
+  const std::uint8_t kr = RedOf(key), kg = GreenOf(key), kb = BlueOf(key);
+  for (int y = scan.top; y < scan.bottom; ++y) {
+    const std::uint8_t* px = picture_.ScanLine(y) + 3 * scan.left;
+    std::uint8_t* out = &lastShape_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)];
+    for (int x = scan.left; x < scan.right; ++x, px += 3) {
+      const std::uint8_t inside = (px[0] == kb && px[1] == kg && px[2] == kr) ? 0 : 1;
+      if (out[x] != inside) {
+        out[x] = inside;
+        changed = true;
+      }
     }
   }
-  if (mask.inside == lastShape_) return;
-  lastShape_ = mask.inside;
+  if (!changed) return;
+  platform::ShapeMask mask;
+  mask.width = width;
+  mask.height = height;
+  mask.inside = lastShape_;
   platform::Current().SetShape(WindowId(), &mask);
 }
 

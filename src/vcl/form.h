@@ -114,7 +114,8 @@ class TCustomForm : public TCustomControl, public TNativeWindow {
  private:
   friend class TApplication;
   void EnsureWindow();
-  void UpdateShape();
+  // Brings the colour-key shape up to date with the picture, of which only `area` was repainted.
+  void UpdateShape(const TRect& area);
   void FitToContents();
   TControl* ControlAt(TPoint formPoint) const;
   TPoint PointIn(const TControl* control, TPoint formPoint) const;

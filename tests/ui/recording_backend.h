@@ -31,6 +31,11 @@ class RecordingBackend final : public platform::Backend {
   // The opacities set on one window, in order.
   std::vector<int> OpacitiesOf(platform::WindowId window) const;
   int ShowCountOf(platform::WindowId window) const;
+  // Forgets the records so far, releasing their memory.
+  void ClearRecords() {
+    opacityCalls_ = std::vector<WindowCall>();
+    showHideCalls_ = std::vector<WindowCall>();
+  }
 
   // Runs after every Sleep with the number of that Sleep (1 for the first).
   std::function<void(int sleepNumber)> onSleep;

@@ -162,9 +162,12 @@ class HeadlessBackend final : public Backend {
 
   int BeepCount() const { return beepCount_; }
   const std::vector<std::string>& OpenedUrls() const { return openedUrls_; }
+  // Forgets the recorded addresses (a long session clicks the link many times).
+  void ClearOpenedUrls() { openedUrls_ = std::vector<std::string>(); }
   void SetOpenUrlResult(bool result) { openUrlResult_ = result; }
   const std::vector<TrayCall>& TrayCalls() const { return trayCalls_; }
-  void ClearTrayCalls() { trayCalls_.clear(); }
+  // Forgets the records and the memory they took.
+  void ClearTrayCalls() { trayCalls_ = std::vector<TrayCall>(); }
   // False: there is no notification area and every call is refused.
   void SetTrayAvailable(bool available) { trayAvailable_ = available; }
   bool TrayIconExists(WindowId owner, std::uint32_t id) const { return trayIcons_.count({owner, id}) != 0; }
