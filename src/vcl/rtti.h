@@ -263,40 +263,15 @@ class TClassBuilder {
     return *this;
   }
 
-  // A published field that the layout fills with the component of the same name.
+  // A published field that the layout fills with the component of the same name: a plain pointer,
+  // or a tracked reference that reads null once its component is freed.
   template <class Target>
   TClassBuilder& Field(std::string name, Target* C::*member) {
-    TFieldInfo f;
-    f.name = std::move(name);
-    f.assign = [member](TObject& instance, TComponent* component) {
-      Target* typed = nullptr;
-      if (component) {
-        typed = dynamic_cast<Target*>(component);
-        if (!typed) return false;
-      }
-      static_cast<C&>(instance).*member = typed;
-      return true;
-    };
-    info_.fields.push_back(std::move(f));
-    return *this;
+    return AddField<Target>(std::move(name), member);
   }
-
-  // The same for a tracked field, which reads null once its component is freed.
   template <class Target>
   TClassBuilder& Field(std::string name, TTracked<Target> C::*member) {
-    TFieldInfo f;
-    f.name = std::move(name);
-    f.assign = [member](TObject& instance, TComponent* component) {
-      Target* typed = nullptr;
-      if (component) {
-        typed = dynamic_cast<Target*>(component);
-        if (!typed) return false;
-      }
-      static_cast<C&>(instance).*member = typed;
-      return true;
-    };
-    info_.fields.push_back(std::move(f));
-    return *this;
+    return AddField<Target>(std::move(name), member);
   }
 
   // A handler of a window message, found by its number.
@@ -314,6 +289,24 @@ class TClassBuilder {
   TClassInfo Build() { return std::move(info_); }
 
  private:
+  // `Member` is Target* or TTracked<Target>: both take a Target* and null.
+  template <class Target, class Member>
+  TClassBuilder& AddField(std::string name, Member C::*member) {
+    TFieldInfo f;
+    f.name = std::move(name);
+    f.assign = [member](TObject& instance, TComponent* component) {
+      Target* typed = nullptr;
+      if (component) {
+        typed = dynamic_cast<Target*>(component);
+        if (!typed) return false;
+      }
+      static_cast<C&>(instance).*member = typed;
+      return true;
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
   TClassInfo info_;
 };
 

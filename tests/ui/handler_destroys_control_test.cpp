@@ -4,8 +4,7 @@
 
 #include <memory>
 
-#include "platform/backend.h"
-#include "platform/headless/headless_backend.h"
+#include "plain_form_fixture.h"
 #include "vcl/application.h"
 #include "vcl/check_box.h"
 #include "vcl/label.h"
@@ -15,39 +14,8 @@ namespace {
 
 using namespace vcl;
 using platform::MouseButton;
-using platform::headless::HeadlessBackend;
 
-class HandlerDestroysControl : public ::testing::Test {
- protected:
-  void SetUp() override {
-    desktop_ = &platform::headless::Install();
-    application_ = std::make_unique<TApplication>(nullptr);
-    form_ = new TForm(application_.get());
-    form_->SetBounds(100, 100, 240, 160);
-    form_->SetShowHint(true);
-    form_->Show();
-    Pump();
-  }
-
-  void TearDown() override {
-    application_.reset();
-    platform::Uninstall();
-  }
-
-  template <class T>
-  T* Make(int left, int top, int width, int height) {
-    auto* control = new T(form_);
-    control->SetParent(form_);
-    control->SetBounds(left, top, width, height);
-    return control;
-  }
-
-  void Pump() { application_->ProcessMessages(); }
-
-  HeadlessBackend* desktop_ = nullptr;
-  std::unique_ptr<TApplication> application_;
-  TForm* form_ = nullptr;
-};
+using HandlerDestroysControl = uitest::PlainFormFixture;
 
 // The form offers the control under the pointer to the hint machinery after the move handler.
 TEST_F(HandlerDestroysControl, MouseMoveHandlerThatDestroysTheControlUnderThePointer) {

@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/headless/headless_backend.h"
+#include "plain_form_fixture.h"
 #include "vcl/application.h"
 #include "vcl/check_box.h"
 #include "vcl/combo_box.h"
@@ -25,7 +24,6 @@ namespace {
 
 using namespace vcl;
 using platform::MouseButton;
-using platform::headless::HeadlessBackend;
 
 TEST(TrackedReference, ReadsNullOnceTheComponentIsFreedAndSharesThatWithEveryCopy) {
   auto* component = new TComponent(nullptr);
@@ -83,31 +81,8 @@ TEST(TrackedReference, OwnedComponentsReadNullWhenTheirOwnerFreesThem) {
 
 // --- The library's remembered controls --------------------------------------------------------------
 
-class FreedControl : public ::testing::Test {
+class FreedControl : public uitest::PlainFormFixture {
  protected:
-  void SetUp() override {
-    desktop_ = &platform::headless::Install();
-    application_ = std::make_unique<TApplication>(nullptr);
-    form_ = new TForm(application_.get());
-    form_->SetBounds(100, 100, 240, 160);
-    form_->SetShowHint(true);
-    form_->Show();
-    Pump();
-  }
-
-  void TearDown() override {
-    application_.reset();
-    platform::Uninstall();
-  }
-
-  template <class T>
-  T* Make(int left, int top, int width, int height) {
-    auto* control = new T(form_);
-    control->SetParent(form_);
-    control->SetBounds(left, top, width, height);
-    return control;
-  }
-
   TCheckBox* MakeBox(int left, int top) {
     auto* box = Make<TCheckBox>(left, top, 80, 17);
     box->SetTabStop(true);
@@ -115,7 +90,6 @@ class FreedControl : public ::testing::Test {
     return box;
   }
 
-  void Pump() { application_->ProcessMessages(); }
   // Lets virtual time pass and runs what fell due.
   void Wait(int milliseconds) {
     desktop_->Advance(std::int64_t{milliseconds} * 1000);
@@ -142,10 +116,6 @@ class FreedControl : public ::testing::Test {
     Pump();
     Wait(6000);
   }
-
-  HeadlessBackend* desktop_ = nullptr;
-  std::unique_ptr<TApplication> application_;
-  TForm* form_ = nullptr;
 };
 
 TEST_F(FreedControl, MouseCaptureHolderFreedByItsPressHandlerOrATimerWhileTheButtonIsHeld) {
