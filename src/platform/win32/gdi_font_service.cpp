@@ -29,6 +29,20 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   });
 }
 
+// Paints the pixels [x0, x1) of row y that lie inside `area` (already limited to the target).
+void FillRow(const MutablePixelView& target, const Rect& area, long long y, long long x0, long long x1, std::uint8_t r,
+             std::uint8_t g, std::uint8_t b) {
+  if (y < area.top || y >= area.bottom) return;
+  const long long from = std::max<long long>(x0, area.left);
+  const long long to = std::min<long long>(x1, area.right);
+  for (long long x = from; x < to; ++x) {
+    std::uint8_t* p = target.bits + static_cast<std::ptrdiff_t>(y) * target.stride + static_cast<std::ptrdiff_t>(x) * 3;
+    p[0] = b;
+    p[1] = g;
+    p[2] = r;
+  }
+}
+
 char32_t Sanitized(char32_t ch) { return ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF) ? 0xFFFD : ch; }
 
 // One character as UTF-16; returns the number of units (1 or 2).
@@ -113,6 +127,8 @@ class GdiFontService final : public FontService {
     HFONT handle = nullptr;  // nullptr: the null font
     FontMetrics metrics = kNullMetrics;
     int reach = 0;                 // how far ink may stick out beyond the advance and the em, in pixels
+    int underlineOffset = 1;       // rows below the baseline
+    int strikeOutOffset = 1;       // rows above it
     std::array<int, 256> latin{};  // advances of U+0000..U+00FF, -1 until measured
     std::unordered_map<char32_t, int> others;
   };
@@ -152,8 +168,8 @@ HFONT GdiFontService::Create(const FontRequest& request) {
   font.lfHeight = -std::clamp(request.pixelHeight, 1, 1024);
   font.lfWeight = request.bold ? FW_BOLD : FW_NORMAL;
   font.lfItalic = request.italic;
-  font.lfUnderline = request.underline;
-  font.lfStrikeOut = request.strikeOut;
+  // Underline and strike-out are drawn here, not by GDI: GDI draws none for bitmap faces under
+  // every system, and one line of one pixel is what the FreeType service draws too.
   // A bitmap family such as MS Sans Serif comes in one file per code page: the Cyrillic one, when
   // there is one, draws the program's Russian texts; outline faces take any character either way.
   font.lfCharSet = info.cyrillic ? RUSSIAN_CHARSET : DEFAULT_CHARSET;
@@ -182,6 +198,19 @@ void GdiFontService::ComputeMetrics(Font& font) {
   font.metrics.averageWidth = (sum + 13) / 26;
   // Generous: accents, swashes and the slant of an italic may stick out well beyond the em.
   font.reach = 2 * std::max<int>(tm.tmHeight, std::abs(font.request.pixelHeight)) + tm.tmOverhang + 2;
+
+  // The face's own line positions where it has them (outline faces), else a row under the
+  // baseline and a third of the ascent.
+  font.underlineOffset = 1;
+  font.strikeOutOffset = std::max(1, font.metrics.ascent / 3);
+  OUTLINETEXTMETRICW otm{};
+  otm.otmSize = sizeof otm;
+  if (GetOutlineTextMetricsW(dc_, sizeof otm, &otm)) {
+    if (otm.otmsUnderscorePosition < 0) font.underlineOffset = -otm.otmsUnderscorePosition;
+    if (otm.otmsStrikeoutPosition > 0) font.strikeOutOffset = otm.otmsStrikeoutPosition;
+  }
+  font.underlineOffset = std::clamp(font.underlineOffset, 1, std::max(1, font.metrics.descent - 1));
+  font.strikeOutOffset = std::clamp(font.strikeOutOffset, 1, std::max(1, font.metrics.ascent - 1));
 }
 
 int GdiFontService::AdvanceOf(Font& font, char32_t ch) {
@@ -230,7 +259,10 @@ void GdiFontService::Draw(FontId id, std::u32string_view text, int x, int baseli
   bool started = false;
   for (char32_t ch : text) {
     const int advance = AdvanceOf(font, ch);
-    if (pen - reach >= box.right) break;
+    if (pen - reach >= box.right) {
+      pen = std::max<long long>(pen, area.right);  // the rest lies right of the clip
+      break;
+    }
     if (pen + advance + reach > box.left) {
       if (!started) {
         started = true;
@@ -244,6 +276,11 @@ void GdiFontService::Draw(FontId id, std::u32string_view text, int x, int baseli
     }
     pen += advance;
   }
+  const long long end = pen;
+  if (font.request.underline)
+    FillRow(target, area, static_cast<long long>(baselineY) + font.underlineOffset, x, end, r, g, b);
+  if (font.request.strikeOut)
+    FillRow(target, area, static_cast<long long>(baselineY) - font.strikeOutOffset, x, end, r, g, b);
   if (units.empty()) return;
 
   const int width = box.Width();

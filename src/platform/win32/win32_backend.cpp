@@ -63,6 +63,11 @@ NativeWindow* Win32Backend::Find(WindowId id) const {
   return it == windows_.end() ? nullptr : it->second.get();
 }
 
+HWND Win32Backend::HandleOf(WindowId id) const {
+  const NativeWindow* window = Find(id);
+  return window ? window->handle() : nullptr;
+}
+
 NativeWindow* Win32Backend::Find(HWND handle) const {
   auto it = byHandle_.find(handle);
   return it == byHandle_.end() ? nullptr : Find(it->second);

@@ -69,6 +69,9 @@ class Win32Backend final : public Backend {
 
   FontService& Fonts() override { return *fonts_; }
 
+  // The system's handle of a window; nullptr for an unknown id. For tests, which post messages.
+  HWND HandleOf(WindowId window) const;
+
  private:
   static LRESULT CALLBACK WindowProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
 
