@@ -177,9 +177,17 @@ void X11Backend::Sleep(int milliseconds) {
   // What was asked before the pause (an opacity step of a fade) shows during it.
   XFlush(display_);
   if (milliseconds <= 0) return;
-  timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1'000'000};
-  while (nanosleep(&left, &left) == -1 && errno == EINTR) {
+  const std::int64_t length = static_cast<std::int64_t>(milliseconds) * 1000;
+  const std::int64_t now = MonotonicMicroseconds();
+  // A run of short sleeps with a little work between them (a fade) keeps its pace: a sleep that
+  // starts less than its length after the previous one ended ends that length after it, so the
+  // work does not add to every step. Each step still comes at least the length after the last.
+  std::int64_t until = now + length;
+  if (lastSleepEnd_ >= 0 && now - lastSleepEnd_ < length) until = lastSleepEnd_ + length;
+  const timespec deadline{static_cast<time_t>(until / 1'000'000), static_cast<long>(until % 1'000'000) * 1000};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
   }
+  lastSleepEnd_ = MonotonicMicroseconds();
 }
 
 bool X11Backend::WaitEvent(Event& out, std::int64_t deadlineMicroseconds) {

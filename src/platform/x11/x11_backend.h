@@ -114,6 +114,7 @@ class X11Backend final : public Backend {
   std::deque<Event> queue_;
   ClickCounter clicks_;
   ::Window grab_ = 0;
+  std::int64_t lastSleepEnd_ = -1;  // monotonic microseconds; -1 before the first Sleep
   std::array<Handler, LASTEvent> handlers_{};
 };
 
