@@ -15,6 +15,8 @@ packages=(
   # End-to-end tests: X server, window manager, compositor, tray host, notification daemon, input
   xvfb xauth openbox xcompmgr trayer dunst xdotool imagemagick x11-utils x11-xserver-utils x11-apps
   xdg-utils dbus-daemon dbus-bin xclip procps
+  # The first-use test reads the pointer's picture with XFixes
+  libxfixes-dev
   # Tray hosts of the notification-area tests: a panel with StatusNotifierItems and XEmbed (its
   # settings served by xfconfd), and the icon theme the balloons name their pictures from
   xfce4-panel xfconf adwaita-icon-theme

@@ -1,33 +1,38 @@
 #include "platform/x11/cursor_set.h"
 
 namespace platform::x11 {
+namespace {
 
-CursorSet::CursorSet(Display* display)
-    : display_(display),
-      arrow_(XCreateFontCursor(display, XC_left_ptr)),
-      iBeam_(XCreateFontCursor(display, XC_xterm)),
-      hand_(XCreateFontCursor(display, XC_hand2)),
-      help_(XCreateFontCursor(display, XC_question_arrow)),
-      wait_(XCreateFontCursor(display, XC_watch)) {}
-
-CursorSet::~CursorSet() {
-  for (Cursor cursor : {arrow_, iBeam_, hand_, help_, wait_}) XFreeCursor(display_, cursor);
-}
-
-Cursor CursorSet::For(CursorShape shape) const {
+unsigned FontShape(CursorShape shape) {
   switch (shape) {
     case CursorShape::IBeam:
-      return iBeam_;
+      return XC_xterm;
     case CursorShape::HandPoint:
-      return hand_;
+      return XC_hand2;
     case CursorShape::Help:
-      return help_;
+      return XC_question_arrow;
     case CursorShape::Wait:
-      return wait_;
+      return XC_watch;
     case CursorShape::Arrow:
       break;
   }
-  return arrow_;
+  return XC_left_ptr;
+}
+
+}  // namespace
+
+CursorSet::CursorSet(Display* display) : display_(display) {}
+
+CursorSet::~CursorSet() {
+  for (Cursor cursor : cursors_) {
+    if (cursor) XFreeCursor(display_, cursor);
+  }
+}
+
+Cursor CursorSet::For(CursorShape shape) {
+  Cursor& cursor = cursors_[static_cast<std::size_t>(shape)];
+  if (!cursor) cursor = XCreateFontCursor(display_, FontShape(shape));
+  return cursor;
 }
 
 }  // namespace platform::x11

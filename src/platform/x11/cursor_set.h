@@ -1,5 +1,8 @@
-// The five cursor shapes, created once from the core cursor font.
+// The five cursor shapes, each created from the core cursor font when first asked for: the
+// first one loads the cursor theme, which a start that shows no pointer yet need not wait for.
 #pragma once
+
+#include <array>
 
 #include "platform/x11/xlib.h"
 // xlib.h first: it removes macros that would clash with the names in backend.h.
@@ -14,11 +17,11 @@ class CursorSet {
   CursorSet(const CursorSet&) = delete;
   CursorSet& operator=(const CursorSet&) = delete;
 
-  Cursor For(CursorShape shape) const;
+  Cursor For(CursorShape shape);
 
  private:
   Display* display_;
-  Cursor arrow_, iBeam_, hand_, help_, wait_;
+  std::array<Cursor, 5> cursors_{};  // by CursorShape; 0 until created
 };
 
 }  // namespace platform::x11

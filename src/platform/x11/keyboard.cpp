@@ -39,20 +39,25 @@ Keyboard::Keyboard(Connection& connection) : connection_(connection) {
   // Held keys repeat as presses only, without a release between them, as on Windows.
   Bool supported = False;
   XkbSetDetectableAutoRepeat(connection_.display(), True, &supported);
-  OpenInputMethod();
+  ChooseLocale();
 }
 
 Keyboard::~Keyboard() {
   if (method_) XCloseIM(method_);
 }
 
-void Keyboard::OpenInputMethod() {
+void Keyboard::ChooseLocale() {
   // Xlib turns key events into text through the C library's character-type locale. A UTF-8
   // one lets every layout through; the plain C locale of a bare session would lose Cyrillic.
   if (!std::setlocale(LC_CTYPE, "") || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
     std::setlocale(LC_CTYPE, "C.UTF-8");
   }
   if (!XSupportsLocale()) std::setlocale(LC_CTYPE, "C");
+}
+
+bool Keyboard::OpenInputMethod() {
+  if (methodTried_) return false;
+  methodTried_ = true;
   Display* display = connection_.display();
   XSetLocaleModifiers("");
   method_ = XOpenIM(display, nullptr, nullptr, nullptr);
@@ -61,9 +66,10 @@ void Keyboard::OpenInputMethod() {
     XSetLocaleModifiers("@im=none");
     method_ = XOpenIM(display, nullptr, nullptr, nullptr);
   }
-  if (!method_) return;
+  if (!method_) return false;
   XIMCallback destroyed{reinterpret_cast<XPointer>(this), &Keyboard::OnInputMethodDestroyed};
   XSetIMValues(method_, XNDestroyCallback, &destroyed, nullptr);
+  return true;
 }
 
 // The input method's server went away; its contexts are gone with it. Keys go on without it.

@@ -18,6 +18,10 @@ class Keyboard {
   Keyboard(const Keyboard&) = delete;
   Keyboard& operator=(const Keyboard&) = delete;
 
+  // Opens the input method, the first time only; true when it opened now. Opening reads the
+  // locale's whole compose table, so it waits for the first key press instead of slowing the
+  // start: the press itself goes through the new method.
+  bool OpenInputMethod();
   // An input context for a main window; nullptr without an input method.
   XIC CreateContext(::Window window);
   void DestroyContext(XIC context);
@@ -31,12 +35,13 @@ class Keyboard {
 
  private:
   static void OnInputMethodDestroyed(XIM method, XPointer self, XPointer);
-  void OpenInputMethod();
+  void ChooseLocale();
   std::string LookUp(XKeyEvent& event, XIC context, KeySym& keysym);
   int VirtualKey(unsigned keycode, KeySym keysym) const;
 
   Connection& connection_;
   XIM method_ = nullptr;
+  bool methodTried_ = false;
 };
 
 }  // namespace platform::x11

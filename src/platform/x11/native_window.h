@@ -34,6 +34,8 @@ class NativeWindow {
   void SetShape(const ShapeMask* mask);
   void Present(const PixelView& picture, const Rect& dirty) { surface_.Present(picture, dirty); }
   void SetCursor(Cursor cursor);
+  // None until the program or the first entry of the pointer sets one.
+  Cursor cursor() const { return cursor_; }
   void Activate();
 
   // Event bookkeeping, called by the backend's dispatch.
@@ -56,6 +58,7 @@ class NativeWindow {
   Point origin() const { return {bounds_.left, bounds_.top}; }
 
   // The input context of the keyboard for this window (main windows only).
+  bool focused() const { return focused_; }
   XIC inputContext() const { return inputContext_; }
   void SetInputContext(XIC context) { inputContext_ = context; }
   long baseEventMask() const;

@@ -72,15 +72,28 @@ NativeWindow* X11Backend::Find(::Window xid) const {
 
 WindowId X11Backend::CreateWindow(WindowKind kind) {
   auto window = std::make_unique<NativeWindow>(*connection_, kind);
-  if (kind == WindowKind::Main) {
-    XIC context = keyboard_.CreateContext(window->xid());
-    window->SetInputContext(context);
-    if (context) XSelectInput(display_, window->xid(), window->baseEventMask() | keyboard_.ContextEventMask(context));
-  }
-  window->SetCursor(cursors_.For(CursorShape::Arrow));
+  if (kind == WindowKind::Main && inputMethodOpen_) AttachInputContext(*window);
   const WindowId id = window->id();
   windows_[window->xid()] = std::move(window);
   return id;
+}
+
+void X11Backend::AttachInputContext(NativeWindow& window) {
+  XIC context = keyboard_.CreateContext(window.xid());
+  window.SetInputContext(context);
+  if (!context) return;
+  XSelectInput(display_, window.xid(), window.baseEventMask() | keyboard_.ContextEventMask(context));
+  if (window.focused()) keyboard_.SetFocus(context, true);
+}
+
+// The first key press opens the input method and gives the main windows their contexts, before
+// the press is filtered: it types, or starts a compose sequence, as every later one does.
+void X11Backend::OpenInputMethod() {
+  inputMethodOpen_ = true;
+  if (!keyboard_.OpenInputMethod()) return;
+  for (auto& [xid, window] : windows_) {
+    if (window->kind() == WindowKind::Main) AttachInputContext(*window);
+  }
 }
 
 void X11Backend::DestroyWindow(WindowId id) {
@@ -202,6 +215,7 @@ bool X11Backend::WaitEvent(Event& out, std::int64_t deadlineMicroseconds) {
     if (XPending(display_) > 0) {
       XEvent event;
       XNextEvent(display_, &event);
+      if (event.type == KeyPress && !inputMethodOpen_) OpenInputMethod();
       if (XFilterEvent(&event, kNone)) continue;  // the input method's
       Dispatch(event);
       continue;
@@ -357,6 +371,9 @@ void X11Backend::OnCrossing(XEvent& event) {
   NativeWindow* window = Find(crossing.window);
   if (!window) return;
   const bool entered = event.type == EnterNotify;
+  // The arrow is made when the pointer first comes, not with the window: a window under the
+  // pointer when it maps gets this entry too.
+  if (entered && !window->cursor()) window->SetCursor(cursors_.For(CursorShape::Arrow));
   if (!window->OnPointerInside(entered) || entered) return;
   Event out =
       PointerEvent(Event::Type::MouseLeave, *window, {crossing.x, crossing.y}, {crossing.x_root, crossing.y_root});

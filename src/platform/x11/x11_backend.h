@@ -79,6 +79,8 @@ class X11Backend final : public Backend {
   using Handler = void (X11Backend::*)(XEvent&);
 
   NativeWindow* Find(::Window xid) const;
+  void OpenInputMethod();
+  void AttachInputContext(NativeWindow& window);
   void Dispatch(XEvent& event);
   // While a grab lasts every pointer event belongs to the grabbing window, in its coordinates.
   NativeWindow* PointerTarget(::Window xid, Point screenPos, Point local, Point& pos) const;
@@ -115,6 +117,7 @@ class X11Backend final : public Backend {
   ClickCounter clicks_;
   ::Window grab_ = 0;
   std::int64_t lastSleepEnd_ = -1;  // monotonic microseconds; -1 before the first Sleep
+  bool inputMethodOpen_ = false;    // opened at the first key press
   std::array<Handler, LASTEvent> handlers_{};
 };
 
