@@ -14,8 +14,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "electronics")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The title's link hands the help page to xdg-open.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# The title's link hands the help page to xdg-open. About's icon and balloon talk to the session
+# bus through libsystemd, which the program loads when About is first used (so dpkg-shlibdeps
+# does not see it); without it the rest works.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, libsystemd0")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "UART baud-rate calculator for AVR microcontrollers")
 # CPack puts the summary first as the synopsis line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

@@ -32,6 +32,10 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 # Computed from the libraries the program links, so the X library must be among them.
 [[ $depends == *libx11-6* && $depends == *libc6* ]] || fail "Depends does not name the program's libraries"
+# libsystemd is loaded at About's first use, where dpkg-shlibdeps cannot see it.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+echo "Recommends: $recommends"
+[[ $recommends == *libsystemd0* ]] || fail "Recommends does not name libsystemd0, which About loads"
 
 echo "== lintian"
 # Errors and warnings fail; what does not apply is overridden in the package, with the reason.
