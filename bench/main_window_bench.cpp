@@ -4,7 +4,16 @@
 //   main_window_bench [changes]     (2000 by default)
 //
 // Targets: under 200 µs a change, under 4 MB of heap after start.
+//
+// Under valgrind's callgrind the timed written changes are dumped on their own (the dump named
+// "written"), so that their instructions can be counted apart from the start.
 #include <malloc.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -76,11 +85,13 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 50; ++i) change(i);  // warm caches and the glyph tables
   std::vector<double> written;
   written.reserve(static_cast<std::size_t>(changes));
+  CALLGRIND_ZERO_STATS;
   for (int i = 0; i < changes; ++i) {
     const Clock::time_point start = Clock::now();
     change(i);
     written.push_back(MicrosSince(start));
   }
+  CALLGRIND_DUMP_STATS_AT("written");
   const bool writtenComputed = form.ubrr->Text() == ubrrFor[(changes - 1) % 2];
 
   // 2. The user steps through the list with Down and Up in the closed box: key events through the

@@ -1,41 +1,52 @@
 #!/usr/bin/env bash
 # Start-up of Baudora next to xcalc, on a private Xvfb without window manager or compositor.
 #   bench/startup_compare.sh [path-to-baudora]      (default: build/release/src/baudora)
-# Environment: RUNS (starts of each program, default 5), IDLE_SECONDS (default 10).
+# Environment: RUNS (starts of each program, default 9), IDLE_SECONDS (default 10),
+# SHOWN_SECONDS (how long wake-ups are counted while a hint or the tray icon shows, default 3:
+# both go by themselves after 5 s).
 #
-# For each program: time from the exec to the first map of its window, resident memory once it
-# is up (and, for Baudora, the fade has ended), and context switches while it sits idle (the
-# last run only). For Baudora also the time to the end of the fade, and the fade's length (map
-# to opacity 255) against 231 requested sleeps of 1 ms as this machine really sleeps them.
+# For each program: time from the exec to the first map of its window and to its first complete
+# frame (the drawing has covered the whole window), resident memory once it is up (and, for
+# Baudora, the fade has ended) as RSS and PSS, and context switches while it sits idle (the last
+# run only). For Baudora also the time to the end of the fade, the fade's length (map to opacity
+# 255) against 231 requested sleeps of 1 ms as this machine really sleeps them, its biggest
+# mappings, its wake-ups while a hint shows and while its icon is in a tray (trayer, dunst and a
+# private session bus), and one change of the wanted rate with its repaint (main_window_bench
+# beside the program, and its instructions under callgrind).
 # Prints figures and targets; never fails on them.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 baudora=$(realpath "${1:-$here/../build/release/src/baudora}")
-runs=${RUNS:-5}
+runs=${RUNS:-9}
 idle_seconds=${IDLE_SECONDS:-10}
+shown_seconds=${SHOWN_SECONDS:-3}
 [[ -x $baudora ]] || { echo "no program at $baudora (build the target baudora first)" >&2; exit 2; }
 command -v xcalc >/dev/null || { echo "xcalc is missing (Debian package x11-apps)" >&2; exit 2; }
+rate_bench=$(dirname "$baudora")/../bench/main_window_bench
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/baudora-startup.XXXXXX")
-xvfb_pid=""
+helpers=()
 cleanup() {
-  if [[ -n $xvfb_pid ]]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
+  local pid
+  for pid in "${helpers[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${helpers[@]}"; do wait "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
 
-cc -O2 -o "$work/startup_watch" "$here/startup_watch.c" -lX11
+cc -O2 -o "$work/startup_watch" "$here/startup_watch.c" -lX11 -lXdamage
 
 mkfifo "$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
+helpers+=("$!")
 read -r -t 20 number <"$work/display" || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$number"
+# The pointer away from where the window maps, so that no hint shows by itself.
+xdotool mousemove 5 5
+
+now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
 
 # Context switches of every thread of a process: each one is a wake-up.
 switches() {
@@ -46,36 +57,58 @@ switches() {
   echo "$total"
 }
 
-# measure NAME RUN COMMAND...: one start; appends "map full end rss wakeups fade" to work/NAME
-# (times in ms from the exec, fade = full - map; wake-ups "-" but in the last run).
-measure() {
+# wakeups PID SECONDS: context switches of PID over SECONDS.
+wakeups() {
+  local before
+  before=$(switches "$1")
+  sleep "$2"
+  echo $(($(switches "$1") - before))
+}
+
+# start NAME RUN COMMAND...: starts a program under the stopwatch and waits until it is up; sets
+# PID, MAP, FRAME, FULL, END and WATCH_PID.
+start() {
   local name=$1 run=$2
   shift 2
-  local report=$work/watch.$name.$run
+  local report=$work/watch.$name.$run line="" tries
   "$work/startup_watch" run "$@" >"$report" 2>"$work/$name.err" &
-  local watch_pid=$! line="" tries
+  WATCH_PID=$!
   for ((tries = 0; tries < 600; ++tries)); do
     line=$(cat "$report" 2>/dev/null || true)
     [[ -n $line ]] && break
     sleep 0.05
   done
   [[ -n $line ]] || { echo "$name did not come up" >&2; cat "$work/$name.err" >&2; exit 1; }
-  local pid map full end
-  read -r pid map full end <<<"$line"
-  pid=${pid#*=} map=${map#*=} full=${full#*=} end=${end#*=}
-  local rss wakeups=-
-  rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
+  read -r PID MAP FRAME FULL END <<<"$line"
+  PID=${PID#*=} MAP=${MAP#*=} FRAME=${FRAME#*=} FULL=${FULL#*=} END=${END#*=}
+}
+
+stop() {
+  kill "$PID" 2>/dev/null || true
+  wait "$WATCH_PID" || true
+}
+
+# measure NAME RUN COMMAND...: one start; appends "map frame end rss pss wakeups fade" to
+# work/NAME (times in ms from the exec, fade = full - map; wake-ups "-" but in the last run).
+measure() {
+  local name=$1 run=$2
+  start "$@"
+  local rss pss idle=-
+  rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$PID/status")
+  pss=$(awk '/^Pss:/ {print $2}' "/proc/$PID/smaps_rollup")
   if ((run == runs)); then
+    # Where the memory is: the biggest mappings by resident size.
+    awk '/^[0-9a-f]+-[0-9a-f]+ / {name = $6; if (name == "") name = "[anonymous]"}
+         /^Rss:/ {rss[name] += $2} /^Pss:/ {pss[name] += $2}
+         END {for (n in rss) printf "%6d %6d  %s\n", rss[n], pss[n], n}' "/proc/$PID/smaps" |
+      sort -rn | head -n 12 >"$work/$name.mappings"
     # A second to settle, then the idle count.
     sleep 1
-    local before
-    before=$(switches "$pid")
-    sleep "$idle_seconds"
-    wakeups=$(($(switches "$pid") - before))
+    idle=$(wakeups "$PID" "$idle_seconds")
   fi
-  kill "$pid"
-  wait "$watch_pid" || true
-  echo "$map $full $end $rss $wakeups $(awk -v f="$full" -v m="$map" 'BEGIN {printf "%.1f", f - m}')" >>"$work/$name"
+  stop
+  echo "$MAP $FRAME $END $rss $pss $idle $(awk -v f="$FULL" -v m="$MAP" 'BEGIN {printf "%.1f", f - m}')" \
+    >>"$work/$name"
 }
 
 for ((run = 1; run <= runs; ++run)); do
@@ -84,26 +117,136 @@ for ((run = 1; run <= runs; ++run)); do
 done
 sleep_ms=$("$work/startup_watch" sleep 500)
 
+# window_of PID: the id of the program's visible main window.
+window_of() {
+  local id pid
+  for id in $(xdotool search --onlyvisible --name '^BAUDORA$' 2>/dev/null || true); do
+    pid=$(xprop -id "$id" -notype _NET_WM_PID 2>/dev/null) || continue
+    [[ ${pid##* = } == "$1" ]] && { echo "$id"; return 0; }
+  done
+  return 1
+}
+
+# pointer_to WIN X Y: the pointer to window coordinates X,Y of the window.
+pointer_to() {
+  local info
+  info=$(xwininfo -id "$1")
+  xdotool mousemove "$(($(awk '/Absolute upper-left X:/ {print $4}' <<<"$info") + $2))" \
+    "$(($(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info") + $3))"
+}
+
+# wait_windows CLASS COUNT: until COUNT visible windows of the class show (5 s at most).
+wait_windows() {
+  local deadline=$(($(now_ms) + 5000))
+  until (($(xdotool search --onlyvisible --classname "$1" 2>/dev/null | wc -l) >= $2)); do
+    (($(now_ms) < deadline)) || return 1
+    sleep 0.02
+  done
+}
+
+# Wake-ups while the hint of CKDIV8 shows (its box at 46,49 in the window).
+hint_idle="-"
+start baudora hint "$baudora"
+if win=$(window_of "$PID"); then
+  pointer_to "$win" 46 49
+  if wait_windows '^baudora$' 2; then
+    sleep 0.5
+    hint_idle=$(wakeups "$PID" "$shown_seconds")
+  else
+    hint_idle="no hint"
+  fi
+fi
+xdotool mousemove 5 5
+stop
+
+# Wake-ups while About's icon is in the tray: a private session bus, dunst and trayer.
+tray_idle="-"
+e2e=$here/../tests/e2e
+if command -v dbus-daemon trayer dunst >/dev/null; then
+  mkfifo "$work/bus"
+  dbus-daemon --config-file="$e2e/session-bus.conf" --nofork --nopidfile --print-address=3 3>"$work/bus" \
+    >"$work/dbus.log" 2>&1 &
+  helpers+=("$!")
+  read -r -t 10 address <"$work/bus" || address=""
+  if [[ -n $address ]]; then
+    export DBUS_SESSION_BUS_ADDRESS=$address
+    dunst -config "$e2e/dunstrc" >"$work/dunst.log" 2>&1 &
+    helpers+=("$!")
+    trayer --edge bottom --align right --widthtype request --height 28 --transparent false --SetDockType true \
+      --SetPartialStrut false >"$work/trayer.log" 2>&1 &
+    helpers+=("$!")
+    sleep 1
+    start baudora tray "$baudora"
+    if win=$(window_of "$PID"); then
+      pointer_to "$win" 253 18
+      xdotool click 1 mousemove 5 5
+      if wait_windows '^baudora-tray$' 1; then
+        sleep 0.5
+        tray_idle=$(wakeups "$PID" "$shown_seconds")
+      else
+        tray_idle="no icon"
+      fi
+    fi
+    stop
+  fi
+fi
+
+# One change of the wanted rate, repaint included: time, and instructions under callgrind.
+rate_us="-" rate_ir="-"
+if [[ -x $rate_bench ]]; then
+  "$rate_bench" 2000 >"$work/rate.txt"
+  rate_us=$(awk '/^baud1 text written/ {for (i = 1; i <= NF; ++i) if ($i == "median") print $(i + 1)}' "$work/rate.txt")
+  if command -v valgrind >/dev/null; then
+    # The benchmark dumps the counts of its timed changes alone (callgrind client requests).
+    (cd "$work" && valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$rate_bench" 200 \
+      >"$work/callgrind.txt" 2>&1) || true
+    dump=$(grep -l '^desc: Trigger: Client Request: written' "$work"/callgrind.out* 2>/dev/null | head -n 1 || true)
+    if [[ -n $dump ]]; then
+      rate_ir=$(awk '/^(summary|totals):/ {print int($2 / 200); exit}' "$dump")
+    fi
+  fi
+fi
+
 # median NAME COLUMN: the median of a column over the runs.
 median() { awk -v c="$2" '{print $c}' "$work/$1" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 range() { awk -v c="$2" '{print $c}' "$work/$1" | sort -g | awk 'NR == 1 {lo = $1} {hi = $1} END {printf "%s..%s", lo, hi}'; }
 yes_no() { awk "BEGIN {print ($1) ? \"met\" : \"MISSED\"}"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2fx", a / b}'; }
 
 b_map=$(median baudora 1) x_map=$(median xcalc 1)
-b_fade=$(median baudora 6) b_end=$(median baudora 3)
+b_frame=$(median baudora 2) x_frame=$(median xcalc 2)
+b_end=$(median baudora 3) b_fade=$(median baudora 7)
 b_rss=$(median baudora 4) x_rss=$(median xcalc 4)
-b_idle=$(tail -n 1 "$work/baudora" | awk '{print $5}') x_idle=$(tail -n 1 "$work/xcalc" | awk '{print $5}')
+b_pss=$(median baudora 5) x_pss=$(median xcalc 5)
+b_idle=$(tail -n 1 "$work/baudora" | awk '{print $6}') x_idle=$(tail -n 1 "$work/xcalc" | awk '{print $6}')
 fade_target=$(awk -v s="$sleep_ms" 'BEGIN {printf "%.1f", 231 * s}')
 
 echo "Start-up on Xvfb $DISPLAY without window manager; $runs runs each, medians (range)"
 echo "A 1 ms sleep lasts $sleep_ms ms here."
 echo
-printf '%-34s %-22s %-22s %s\n' "" Baudora xcalc target
-printf '%-34s %-22s %-22s %s\n' "exec to first map, ms" "$b_map ($(range baudora 1))" "$x_map ($(range xcalc 1))" \
-  "Baudora within 1.5x xcalc: $(yes_no "$b_map <= 1.5 * $x_map") ($(awk -v a="$b_map" -v b="$x_map" 'BEGIN {printf "%.2fx", a / b}'))"
-printf '%-34s %-22s %-22s %s\n' "exec to end of fade (230), ms" "$b_end ($(range baudora 3))" "-" ""
-printf '%-34s %-22s %-22s %s\n' "fade, map to opacity 255, ms" "$b_fade ($(range baudora 6))" "-" \
-  "231 x sleep(1 ms) = $fade_target ms +-15%: $(yes_no "$b_fade >= 0.85 * $fade_target && $b_fade <= 1.15 * $fade_target") ($(awk -v f="$b_fade" -v t="$fade_target" 'BEGIN {printf "%+.0f%%", 100 * (f / t - 1)}'))"
-printf '%-34s %-22s %-22s %s\n' "resident memory after start, KiB" "$b_rss ($(range baudora 4))" "$x_rss ($(range xcalc 4))" \
-  "Baudora under 2x xcalc: $(yes_no "$b_rss < 2 * $x_rss") ($(awk -v a="$b_rss" -v b="$x_rss" 'BEGIN {printf "%.2fx", a / b}'))"
-printf '%-34s %-22s %-22s %s\n' "wake-ups in ${idle_seconds} s idle" "$b_idle" "$x_idle" "Baudora zero: $(yes_no "$b_idle == 0")"
+row() { printf '%-36s %-22s %-22s %-8s %s\n' "$@"; }
+row "" Baudora xcalc ratio target
+row "exec to first map, ms" "$b_map ($(range baudora 1))" "$x_map ($(range xcalc 1))" "$(ratio "$b_map" "$x_map")" \
+  "<= 1.0x xcalc: $(yes_no "$b_map <= $x_map")"
+row "exec to first complete frame, ms" "$b_frame ($(range baudora 2))" "$x_frame ($(range xcalc 2))" \
+  "$(ratio "$b_frame" "$x_frame")" "-"
+row "exec to end of fade (230), ms" "$b_end ($(range baudora 3))" "-" "-" "-"
+row "fade, map to opacity 255, ms" "$b_fade ($(range baudora 7))" "-" "$(ratio "$b_fade" "$fade_target")" \
+  "231 x sleep(1 ms) = $fade_target ms +-5%: $(yes_no "$b_fade >= 0.95 * $fade_target && $b_fade <= 1.05 * $fade_target")"
+row "resident memory after start, KiB" "$b_rss ($(range baudora 4))" "$x_rss ($(range xcalc 4))" \
+  "$(ratio "$b_rss" "$x_rss")" "<= 1.5x xcalc: $(yes_no "$b_rss <= 1.5 * $x_rss")"
+row "proportional memory (PSS), KiB" "$b_pss ($(range baudora 5))" "$x_pss ($(range xcalc 5))" \
+  "$(ratio "$b_pss" "$x_pss")" "-"
+row "wake-ups in ${idle_seconds} s idle" "$b_idle" "$x_idle" "-" "zero: $(yes_no "$b_idle == 0")"
+row "wake-ups in ${shown_seconds} s, hint shown" "$hint_idle" "-" "-" \
+  "zero: $(yes_no "\"$hint_idle\" == \"0\"")"
+row "wake-ups in ${shown_seconds} s, tray icon shown" "$tray_idle" "-" "-" \
+  "zero: $(yes_no "\"$tray_idle\" == \"0\"")"
+row "one rate change with repaint, us" "$rate_us" "-" "-" \
+  "<= 30 us: $([[ $rate_us == - ]] && echo - || yes_no "$rate_us <= 30")"
+row "  instructions (callgrind)" "$rate_ir" "-" "-" "-"
+echo
+echo "Baudora's biggest mappings after start (RSS KiB, PSS KiB, mapping):"
+cat "$work/baudora.mappings"
+echo "xcalc's:"
+cat "$work/xcalc.mappings"

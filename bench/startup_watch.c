@@ -2,11 +2,13 @@
  *
  *   startup_watch run PROGRAM [ARG...]
  *     Starts PROGRAM and times, from just before the exec, the first map of a managed top-level
- *     window and the changes of its _NET_WM_WINDOW_OPACITY. Prints once the window is up, and
- *     the fade has ended when there is one (opacity 255 reached and then lowered), or after 1 s
- *     without a fade:
- *       pid=PID map_ms=T full_ms=T end_ms=T
- *     (full_ms and end_ms are -1 without a fade), then stays the program's parent until it ends.
+ *     window, its first complete frame (the first moment the drawing on it, as DAMAGE reports
+ *     it, has covered the whole window) and the changes of its _NET_WM_WINDOW_OPACITY. Prints
+ *     once the window is up, and the fade has ended when there is one (opacity 255 reached and
+ *     then lowered), or after 1 s without a fade:
+ *       pid=PID map_ms=T frame_ms=T full_ms=T end_ms=T
+ *     (frame_ms is -1 when nothing covered the window; full_ms and end_ms are -1 without a
+ *     fade), then stays the program's parent until it ends.
  *   startup_watch sleep COUNT
  *     Prints the mean real length, in ms, of COUNT requested sleeps of 1 ms.
  *
@@ -15,6 +17,7 @@
 #define _GNU_SOURCE
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
@@ -69,6 +72,8 @@ static int Run(char** argv) {
   const Window root = DefaultRootWindow(display);
   const Atom opacityAtom = XInternAtom(display, "_NET_WM_WINDOW_OPACITY", False);
   XSelectInput(display, root, SubstructureNotifyMask);
+  int damageEvent = 0, damageError = 0;
+  const int haveDamage = XDamageQueryExtension(display, &damageEvent, &damageError);
   XSync(display, False);
 
   const double start = NowMs();
@@ -81,7 +86,8 @@ static int Run(char** argv) {
   }
 
   Window mapped = None;
-  double mapMs = -1, fullMs = -1, endMs = -1;
+  double mapMs = -1, frameMs = -1, fullMs = -1, endMs = -1;
+  int drawnLeft = 0, drawnTop = 0, drawnRight = 0, drawnBottom = 0, drawn = 0;
   long highest = -1;
   struct pollfd source = {ConnectionNumber(display), POLLIN, 0};
   for (;;) {
@@ -91,6 +97,21 @@ static int Run(char** argv) {
       const double at = NowMs() - start;
       if (event.type == CreateNotify && event.xcreatewindow.parent == root) {
         XSelectInput(display, event.xcreatewindow.window, PropertyChangeMask);
+        if (haveDamage) XDamageCreate(display, event.xcreatewindow.window, XDamageReportRawRectangles);
+      } else if (haveDamage && event.type == damageEvent + XDamageNotify) {
+        const XDamageNotifyEvent* damage = (const XDamageNotifyEvent*)&event;
+        if (damage->drawable != mapped || frameMs >= 0) continue;
+        const XRectangle a = damage->area;
+        if (!drawn || a.x < drawnLeft) drawnLeft = a.x;
+        if (!drawn || a.y < drawnTop) drawnTop = a.y;
+        if (!drawn || a.x + a.width > drawnRight) drawnRight = a.x + a.width;
+        if (!drawn || a.y + a.height > drawnBottom) drawnBottom = a.y + a.height;
+        drawn = 1;
+        // The drawing has reached every edge of a window bigger than the 1x1 it may start as.
+        if (damage->geometry.width > 1 && drawnLeft <= 0 && drawnTop <= 0 &&
+            drawnRight >= damage->geometry.width && drawnBottom >= damage->geometry.height) {
+          frameMs = at;
+        }
       } else if (event.type == MapNotify && mapped == None && !event.xmap.override_redirect) {
         mapped = event.xmap.window;
         mapMs = at;
@@ -117,7 +138,7 @@ static int Run(char** argv) {
     }
     poll(&source, 1, 50);
   }
-  printf("pid=%d map_ms=%.1f full_ms=%.1f end_ms=%.1f\n", (int)pid, mapMs, fullMs, endMs);
+  printf("pid=%d map_ms=%.1f frame_ms=%.1f full_ms=%.1f end_ms=%.1f\n", (int)pid, mapMs, frameMs, fullMs, endMs);
   fflush(stdout);
   XCloseDisplay(display);
 

@@ -17,6 +17,9 @@ packages=(
   xdg-utils dbus-daemon dbus-bin xclip procps
   # The first-use test reads the pointer's picture with XFixes
   libxfixes-dev
+  # The start-up benchmark: the drawing on a window as DAMAGE reports it, and the instructions
+  # of a rate change under callgrind
+  libxdamage-dev valgrind
   # Tray hosts of the notification-area tests: a panel with StatusNotifierItems and XEmbed (its
   # settings served by xfconfd), and the icon theme the balloons name their pictures from
   xfce4-panel xfconf adwaita-icon-theme
