@@ -17,26 +17,32 @@ bool CarriesFamily(FcPattern* font, const std::string& family) {
 
 }  // namespace
 
-FontconfigMatcher::FontconfigMatcher() : config_(FcInitLoadConfigAndFonts()) {}
+FontconfigMatcher::FontconfigMatcher() : loader_([this] { config_ = FcInitLoadConfigAndFonts(); }) {}
 
 FontconfigMatcher::~FontconfigMatcher() {
-  if (config_) FcConfigDestroy(config_);
+  if (_FcConfig* config = Config()) FcConfigDestroy(config);
+}
+
+_FcConfig* FontconfigMatcher::Config() const {
+  if (loader_.joinable()) loader_.join();
+  return config_;
 }
 
 std::optional<FaceSource> FontconfigMatcher::Match(const std::string& family, bool bold, bool italic, int pixelHeight,
                                                    bool exactFamily) const {
-  if (!config_) return std::nullopt;
+  FcConfig* config = Config();
+  if (!config) return std::nullopt;
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return std::nullopt;
   FcPatternAddString(pattern, FC_FAMILY, Text(family));
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixelHeight);
-  FcConfigSubstitute(config_, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
 
   FcResult result = FcResultNoMatch;
-  FcPattern* font = FcFontMatch(config_, pattern, &result);
+  FcPattern* font = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   if (!font) return std::nullopt;
 

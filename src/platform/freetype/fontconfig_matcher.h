@@ -1,9 +1,13 @@
 // Finds font files through fontconfig. Owns its own configuration, so that destroying the
 // matcher frees what it loaded without tearing down fontconfig for other users in the process.
+// The configuration (dozens of XML files and the font caches) loads on a thread of its own from
+// construction on, so that the program's start goes on meanwhile (a display server answering the
+// connection); the first match waits for it.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/freetype/face_source.h"
 
@@ -24,7 +28,10 @@ class FontconfigMatcher {
                                   bool exactFamily) const;
 
  private:
-  _FcConfig* config_;
+  _FcConfig* Config() const;
+
+  mutable _FcConfig* config_ = nullptr;  // written by the loader until it is joined
+  mutable std::thread loader_;
 };
 
 }  // namespace platform::freetype

@@ -39,7 +39,6 @@ Keyboard::Keyboard(Connection& connection) : connection_(connection) {
   // Held keys repeat as presses only, without a release between them, as on Windows.
   Bool supported = False;
   XkbSetDetectableAutoRepeat(connection_.display(), True, &supported);
-  ChooseLocale();
 }
 
 Keyboard::~Keyboard() {

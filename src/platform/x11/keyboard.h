@@ -18,6 +18,10 @@ class Keyboard {
   Keyboard(const Keyboard&) = delete;
   Keyboard& operator=(const Keyboard&) = delete;
 
+  // Sets the C library's character-type locale that Xlib reads key text through (a UTF-8 one).
+  // Called once, before the keyboard is made and before any other thread runs.
+  static void ChooseLocale();
+
   // Opens the input method, the first time only; true when it opened now. Opening reads the
   // locale's whole compose table, so it waits for the first key press instead of slowing the
   // start: the press itself goes through the new method.
@@ -35,7 +39,6 @@ class Keyboard {
 
  private:
   static void OnInputMethodDestroyed(XIM method, XPointer self, XPointer);
-  void ChooseLocale();
   std::string LookUp(XKeyEvent& event, XIC context, KeySym& keysym);
   int VirtualKey(unsigned keycode, KeySym keysym) const;
 

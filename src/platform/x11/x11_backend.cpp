@@ -1,5 +1,6 @@
 #include "platform/x11/x11_backend.h"
 
+#include <malloc.h>
 #include <signal.h>
 #include <time.h>
 
@@ -11,16 +12,22 @@
 namespace platform {
 
 std::unique_ptr<Backend> CreateNativeBackend() {
+  // One heap for the process: the font loader's thread below would otherwise get an arena of its
+  // own, pages that stay for what is a one-thread program.
+  mallopt(M_ARENA_MAX, 1);
+  x11::Keyboard::ChooseLocale();
+  // The fonts first: their configuration loads while the server answers the connection.
+  std::unique_ptr<FontService> fonts = CreateFreeTypeFontService();
   std::unique_ptr<x11::Connection> connection = x11::Connection::Open();
   if (!connection) return nullptr;
-  return std::make_unique<x11::X11Backend>(std::move(connection));
+  return std::make_unique<x11::X11Backend>(std::move(connection), std::move(fonts));
 }
 
 }  // namespace platform
 
 namespace platform::x11 {
 
-X11Backend::X11Backend(std::unique_ptr<Connection> connection)
+X11Backend::X11Backend(std::unique_ptr<Connection> connection, std::unique_ptr<FontService> fonts)
     : connection_(std::move(connection)),
       display_(connection_->display()),
       loop_(connection_->fd()),
@@ -30,7 +37,7 @@ X11Backend::X11Backend(std::unique_ptr<Connection> connection)
       screen_(*connection_),
       urls_(loop_),
       tray_(*connection_, loop_, [this](Event event) { queue_.push_back(std::move(event)); }),
-      fonts_(CreateFreeTypeFontService()) {
+      fonts_(std::move(fonts)) {
   // A write to a dead server must end in the I/O error handler's message, not in SIGPIPE.
   signal(SIGPIPE, SIG_IGN);
   ErrorPolicy::SetLiveWindowCheck([this](XID id) { return windows_.contains(id); });

@@ -29,7 +29,7 @@ namespace platform::x11 {
 
 class X11Backend final : public Backend {
  public:
-  explicit X11Backend(std::unique_ptr<Connection> connection);
+  X11Backend(std::unique_ptr<Connection> connection, std::unique_ptr<FontService> fonts);
   ~X11Backend() override;
   X11Backend(const X11Backend&) = delete;
   X11Backend& operator=(const X11Backend&) = delete;
