@@ -9,14 +9,24 @@ namespace vcl {
 
 namespace {
 
+// A rectangle in one colour, whatever the brush: one fill, not a pixel at a time (every box's
+// edge is drawn on each repaint).
+void Fill(TCanvas& canvas, int left, int top, int right, int bottom, TColor color) {
+  TBrush& brush = canvas.Brush();
+  const TBrush saved = brush;
+  brush = TBrush{color, TBrushStyle::bsSolid};
+  canvas.FillRect({left, top, right, bottom});
+  brush = saved;
+}
+
 // One horizontal run of pixels, x0..x1 inclusive.
 void Run(TCanvas& canvas, int x0, int x1, int y, TColor color) {
-  for (int x = x0; x <= x1; ++x) canvas.Pixel(x, y, color);
+  if (x0 <= x1) Fill(canvas, x0, y, x1 + 1, y + 1, color);
 }
 
 // One vertical run of pixels, y0..y1 inclusive.
 void Column(TCanvas& canvas, int x, int y0, int y1, TColor color) {
-  for (int y = y0; y <= y1; ++y) canvas.Pixel(x, y, color);
+  if (y0 <= y1) Fill(canvas, x, y0, x + 1, y1 + 1, color);
 }
 
 // One ring of an edge: `topLeft` along the top and left, `bottomRight` along the bottom and right
