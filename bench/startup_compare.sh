@@ -197,10 +197,11 @@ if [[ -x $rate_bench ]]; then
   "$rate_bench" 2000 >"$work/rate.txt"
   rate_us=$(awk '/^baud1 text written/ {for (i = 1; i <= NF; ++i) if ($i == "median") print $(i + 1)}' "$work/rate.txt")
   if command -v valgrind >/dev/null; then
-    # The benchmark dumps the counts of its timed changes alone (callgrind client requests).
-    (cd "$work" && valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$rate_bench" 200 \
-      >"$work/callgrind.txt" 2>&1) || true
-    dump=$(grep -l '^desc: Trigger: Client Request: written' "$work"/callgrind.out* 2>/dev/null | head -n 1 || true)
+    # The benchmark dumps the counts of its timed changes alone (callgrind client requests); the
+    # GUI thread's, not the font loader's (thread 1's file of that dump).
+    (cd "$work" && valgrind --tool=callgrind --separate-threads=yes --callgrind-out-file="$work/callgrind.out" \
+      "$rate_bench" 200 >"$work/callgrind.txt" 2>&1) || true
+    dump=$(grep -l '^desc: Trigger: Client Request: written' "$work"/callgrind.out*-01 2>/dev/null | head -n 1 || true)
     if [[ -n $dump ]]; then
       rate_ir=$(awk '/^(summary|totals):/ {print int($2 / 200); exit}' "$dump")
     fi
@@ -243,7 +244,7 @@ row "wake-ups in ${shown_seconds} s, hint shown" "$hint_idle" "-" "-" \
 row "wake-ups in ${shown_seconds} s, tray icon shown" "$tray_idle" "-" "-" \
   "zero: $(yes_no "\"$tray_idle\" == \"0\"")"
 row "one rate change with repaint, us" "$rate_us" "-" "-" \
-  "<= 30 us: $([[ $rate_us == - ]] && echo - || yes_no "$rate_us <= 30")"
+  "<= 30 us: $(if [[ $rate_us == - ]]; then echo -; else yes_no "$rate_us <= 30"; fi)"
 row "  instructions (callgrind)" "$rate_ir" "-" "-" "-"
 echo
 echo "Baudora's biggest mappings after start (RSS KiB, PSS KiB, mapping):"
