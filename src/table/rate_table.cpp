@@ -4,12 +4,14 @@
 #include <cstddef>
 #include <stdexcept>
 
+#include "vcl/int128.h"
+
 namespace table {
 namespace {
 
 // Products of two 50-bit divisors; exact, so that the choice between two UBRRs and the verdict do
 // not hang on the last bit of a floating-point error.
-__extension__ typedef __int128 Wide;
+using Wide = vcl::Int128;
 
 constexpr int kNormalSamples = 16;
 constexpr int kDoubleSamples = 8;

@@ -9,6 +9,7 @@
 
 #include "platform/backend.h"
 #include "vcl/codepage.h"
+#include "vcl/int128.h"
 
 // Pixel rules, as the classic Windows graphics functions:
 // - A shape's rectangle excludes its right column and bottom row; a one-pixel outline lies on
@@ -28,7 +29,7 @@ namespace vcl {
 namespace {
 
 using i64 = std::int64_t;
-__extension__ typedef __int128 i128;
+using i128 = Int128;
 
 // Shapes farther than this outside the clip are cut back to it, so that the ellipse arithmetic
 // stays within 128 bits; nothing visible changes for rectangles.
