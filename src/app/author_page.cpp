@@ -1,7 +1,9 @@
 #include "app/author_page.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "app/page_location.h"
@@ -22,6 +24,15 @@ bool IsUnreserved(unsigned char c) {
          c == '_' || c == '~';
 }
 
+// Paths are UTF-8 strings here and in the backend; std::filesystem reads and writes a plain
+// std::string in the system's code page, which on Windows is not UTF-8.
+std::filesystem::path PathFromUtf8(std::string_view utf8) { return std::u8string(utf8.begin(), utf8.end()); }
+
+std::string Utf8Path(const std::filesystem::path& path) {
+  const std::u8string text = path.generic_u8string();  // "/" between the names on every system
+  return std::string(text.begin(), text.end());
+}
+
 }  // namespace
 
 std::string UrlSafe(std::string_view url) {
@@ -39,10 +50,20 @@ std::string UrlSafe(std::string_view url) {
 }
 
 std::string FileUrl(std::string_view absolutePath) {
+  // Windows separates with "\\" too and starts with a drive: C:\dir\page is file:///C:/dir/page.
+  constexpr bool kWindowsPaths = std::filesystem::path::preferred_separator == '\\';
   std::string out = "file://";
+  if (kWindowsPaths && absolutePath.size() >= 2 && absolutePath[1] == ':' &&
+      std::isalpha(static_cast<unsigned char>(absolutePath[0]))) {
+    out += '/';
+    out += absolutePath.substr(0, 2);
+    absolutePath.remove_prefix(2);
+  }
   for (const char ch : absolutePath) {
     const auto c = static_cast<unsigned char>(ch);
-    if (IsUnreserved(c) || c == '/') {
+    if (kWindowsPaths && c == '\\') {
+      out += '/';
+    } else if (IsUnreserved(c) || c == '/') {
       out += ch;
     } else {
       AppendEscaped(out, c);
@@ -53,10 +74,10 @@ std::string FileUrl(std::string_view absolutePath) {
 
 std::string HelpPagePath(std::string_view programPath, const std::function<bool(const std::string&)>& exists) {
   if (programPath.empty()) return page::kInstalledAbsolute;
-  const std::filesystem::path folder = std::filesystem::path(programPath).parent_path();
-  const std::string installed = (folder / page::kFromInstalledProgram).lexically_normal().string();
+  const std::filesystem::path folder = PathFromUtf8(programPath).parent_path();
+  const std::string installed = Utf8Path((folder / page::kFromInstalledProgram).lexically_normal());
   if (exists(installed)) return installed;
-  const std::string built = (folder / page::kFromBuiltProgram).lexically_normal().string();
+  const std::string built = Utf8Path((folder / page::kFromBuiltProgram).lexically_normal());
   if (exists(built)) return built;
   return installed;
 }
@@ -65,7 +86,7 @@ std::string AuthorPageUrl() {
   if (*page::kConfiguredUrl) return UrlSafe(page::kConfiguredUrl);
   const std::string path = HelpPagePath(platform::Current().ProgramPath(), [](const std::string& candidate) {
     std::error_code error;
-    return std::filesystem::is_regular_file(candidate, error);
+    return std::filesystem::is_regular_file(PathFromUtf8(candidate), error);
   });
   return FileUrl(path);
 }

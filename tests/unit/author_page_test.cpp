@@ -23,6 +23,11 @@ TEST(AuthorPage, FileUrlsEncodeEverythingButPlainPathCharacters) {
       {"/x/\n\x1b", "file:///x/%0A%1B"},
   };
   for (const auto& [path, url] : cases) EXPECT_EQ(baudora::FileUrl(path), url) << path;
+  if (std::filesystem::path::preferred_separator == '\\') {
+    EXPECT_EQ(baudora::FileUrl("C:\\Program Files\\Baudora\\help.html"),
+              "file:///C:/Program%20Files/Baudora/help.html");
+    EXPECT_EQ(baudora::FileUrl("d:/x/h.html"), "file:///d:/x/h.html");
+  }
 }
 
 TEST(AuthorPage, ConfiguredAddressesStayOneAsciiArgument) {
@@ -40,8 +45,8 @@ TEST(AuthorPage, ConfiguredAddressesStayOneAsciiArgument) {
 TEST(AuthorPage, HelpPageIsFoundInstalledThenInTheBuildTree) {
   const std::string program = "/opt/baudora/bin/baudora";
   const std::filesystem::path folder = "/opt/baudora/bin";
-  const std::string installed = (folder / baudora::page::kFromInstalledProgram).lexically_normal().string();
-  const std::string built = (folder / baudora::page::kFromBuiltProgram).lexically_normal().string();
+  const std::string installed = (folder / baudora::page::kFromInstalledProgram).lexically_normal().generic_string();
+  const std::string built = (folder / baudora::page::kFromBuiltProgram).lexically_normal().generic_string();
   ASSERT_NE(installed, built);
   // The installed page sits beside the prefix, under the data folder, with no ".." left.
   EXPECT_TRUE(installed.starts_with("/opt/baudora/")) << installed;
@@ -59,17 +64,24 @@ TEST(AuthorPage, HelpPageIsFoundInstalledThenInTheBuildTree) {
 
 TEST(AuthorPage, TheLinkOpensThePageBesideTheRunningProgram) {
   if (*baudora::page::kConfiguredUrl) GTEST_SKIP() << "this build links to " << baudora::page::kConfiguredUrl;
+  // A folder named in Cyrillic, as a Russian user's home is: the backend gives paths in UTF-8.
+  const std::string pid = std::to_string(::getpid());
   const std::filesystem::path root =
-      std::filesystem::temp_directory_path() / ("baudora page " + std::to_string(::getpid()));
+      std::filesystem::temp_directory_path() / (u8"baudora page страница " + std::u8string(pid.begin(), pid.end()));
   const std::filesystem::path program = root / "bin" / "baudora";
   const std::filesystem::path page = (program.parent_path() / baudora::page::kFromInstalledProgram).lexically_normal();
   std::filesystem::create_directories(page.parent_path());
   std::ofstream(page) << "<html></html>";
 
+  const auto utf8 = [](const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+  };
   platform::headless::HeadlessBackend& backend = platform::headless::Install();
-  backend.SetProgramPath(program.string());
-  EXPECT_EQ(baudora::AuthorPageUrl(), baudora::FileUrl(page.string()));
-  EXPECT_NE(baudora::AuthorPageUrl().find("/baudora%20page%20"), std::string::npos);
+  backend.SetProgramPath(utf8(program));
+  EXPECT_EQ(baudora::AuthorPageUrl(), baudora::FileUrl(utf8(page)));
+  EXPECT_NE(baudora::AuthorPageUrl().find("/baudora%20page%20%D1%81%D1%82%D1%80%D0%B0%D0%BD%D0%B8%D1%86%D0%B0%20"),
+            std::string::npos);
   platform::Uninstall();
   std::filesystem::remove_all(root);
 }
