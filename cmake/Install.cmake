@@ -47,6 +47,12 @@ configure_file("${PROJECT_SOURCE_DIR}/cmake/templates/baudora.metainfo.xml.in"
 configure_file("${PROJECT_SOURCE_DIR}/docs/help.html.in" "${build_page_dir}/help.html" @ONLY)
 configure_file("${PROJECT_SOURCE_DIR}/docs/screenshot.png" "${build_page_dir}/screenshot.png" COPYONLY)
 
+# The desktop files, icons, man pages and the Debian package are Linux's; on Windows the program
+# carries its icon and version record as resources (cmake/WindowsResources.cmake).
+if(WIN32)
+  return()
+endif()
+
 # --- Icons: the application icon at whole multiples of its 16 x 16, nearest neighbour ----------
 add_executable(baudora_icon_png "${PROJECT_SOURCE_DIR}/tools/icon_png/icon_png.cpp")
 target_link_libraries(baudora_icon_png PRIVATE baudora_vcl PNG::PNG baudora_warnings)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "main_window_fixture.h"
+#include "platform/headless/headless_fonts.h"
 #include "vcl/bitmap.h"
 #include "vcl/codepage.h"
 
@@ -104,7 +105,10 @@ TEST_P(HiDpiTest, TextsFitTheirPlaces) {
     scratch.SetSize(1, 1);
     scratch.Canvas().Font().Assign(c.label->FontRef());
     EXPECT_EQ(c.label->Height(), scratch.Canvas().TextHeight(c.label->Caption()));
-    EXPECT_GT(c.label->Height(), 13 * Dpi() / 96 - 2);
+    // GDI rounds a face's ascent and descent on their own and its line can be a pixel shorter than
+    // FreeType's: 17 pixels at 144 dpi under Wine.
+    const int slack = platform::headless::HeadlessFontsName() == "GDI" ? 3 : 2;
+    EXPECT_GT(c.label->Height(), 13 * Dpi() / 96 - slack);
   }
   EXPECT_LT(Form().Label4->Left() + Form().Label4->Width(), Form().hlp->Left());
   // The usual results show whole in the result box, with its scaled font.

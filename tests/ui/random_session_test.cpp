@@ -58,10 +58,18 @@ constexpr std::size_t kMaxBoxText = kMaxPaste / 4;
 constexpr std::size_t kPrimeSize = 2 * (kMaxBoxText + kMaxPaste) + kMaxPaste / 4;
 
 // Bytes the program holds on the heap now. glibc counts arena chunks and mmapped blocks apart;
-// the sanitizer's allocator replaces malloc and keeps its own count.
+// the sanitizer's allocator replaces malloc and keeps its own count; on Windows the C run time's
+// heap is walked block by block.
 std::size_t HeapInUse() {
 #ifdef BAUDORA_SESSION_ASAN
   return __sanitizer_get_current_allocated_bytes();
+#elif defined(_WIN32)
+  std::size_t used = 0;
+  _HEAPINFO entry{};
+  while (_heapwalk(&entry) == _HEAPOK) {
+    if (entry._useflag == _USEDENTRY) used += entry._size;
+  }
+  return used;
 #else
   const struct mallinfo2 info = mallinfo2();
   return info.uordblks + info.hblkhd;

@@ -1,11 +1,18 @@
 #include "platform/headless/headless_backend.h"
 
 #include <gtest/gtest.h>
+#if __has_include(<png.h>)
 #include <png.h>
+#endif
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -465,13 +472,14 @@ TEST_F(HeadlessBackendTest, ScreenComposesWindowsOverTheDesktop) {
   EXPECT_EQ(backend.ScreenPixel({26, 25}), kRed);
 }
 
-// Reads a PNG back with libpng's own reader.
 struct PngFile {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgb;
 };
 
+#if __has_include(<png.h>)
+// Reads a PNG back with libpng's own reader.
 std::optional<PngFile> ReadPng(const std::string& path) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
@@ -482,6 +490,80 @@ std::optional<PngFile> ReadPng(const std::string& path) {
   if (!png_image_finish_read(&image, nullptr, file.rgb.data(), 0, nullptr)) return std::nullopt;
   return file;
 }
+#else
+// Without libpng (Windows) the backend writes 8-bit RGB in uncompressed deflate blocks; this reads
+// exactly that and checks every chunk's CRC and the stream's Adler-32 as a decoder would.
+std::uint32_t BigEndian(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+  return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) | (std::uint32_t{bytes[at + 2]} << 8) |
+         bytes[at + 3];
+}
+
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+  }
+  return crc ^ 0xFFFFFFFFu;
+}
+
+std::optional<PngFile> ReadPng(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (bytes.size() < 8 || !std::equal(signature, signature + 8, bytes.begin())) return std::nullopt;
+  PngFile file;
+  std::vector<std::uint8_t> zlib;
+  bool ended = false;
+  for (std::size_t at = 8; !ended;) {
+    if (at + 12 > bytes.size()) return std::nullopt;
+    const std::size_t length = BigEndian(bytes, at);
+    if (at + 12 + length > bytes.size()) return std::nullopt;
+    if (Crc32(&bytes[at + 4], length + 4) != BigEndian(bytes, at + 8 + length)) return std::nullopt;
+    const std::string type(bytes.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(at + 8));
+    const std::size_t data = at + 8;
+    if (type == "IHDR") {
+      if (length != 13 || bytes[data + 8] != 8 || bytes[data + 9] != 2) return std::nullopt;
+      file.width = static_cast<int>(BigEndian(bytes, data));
+      file.height = static_cast<int>(BigEndian(bytes, data + 4));
+    } else if (type == "IDAT") {
+      zlib.insert(zlib.end(), bytes.begin() + static_cast<std::ptrdiff_t>(data),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(data + length));
+    } else if (type == "IEND") {
+      ended = true;
+    }
+    at = data + length + 4;
+  }
+  if (zlib.size() < 6 || ((zlib[0] << 8) | zlib[1]) % 31 != 0) return std::nullopt;
+  std::vector<std::uint8_t> raw;
+  std::size_t at = 2;
+  for (bool last = false; !last;) {
+    if (at + 5 > zlib.size() || (zlib[at] & 6) != 0) return std::nullopt;  // stored blocks only
+    last = zlib[at] & 1;
+    const std::size_t length = zlib[at + 1] | (zlib[at + 2] << 8);
+    if ((length ^ (zlib[at + 3] | (zlib[at + 4] << 8))) != 0xFFFF || at + 5 + length > zlib.size()) return std::nullopt;
+    raw.insert(raw.end(), zlib.begin() + static_cast<std::ptrdiff_t>(at + 5),
+               zlib.begin() + static_cast<std::ptrdiff_t>(at + 5 + length));
+    at += 5 + length;
+  }
+  std::uint32_t a = 1;
+  std::uint32_t b = 0;
+  for (const std::uint8_t byte : raw) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  if (at + 4 != zlib.size() || BigEndian(zlib, at) != ((b << 16) | a)) return std::nullopt;
+  const std::size_t row = static_cast<std::size_t>(file.width) * 3;
+  if (raw.size() != (row + 1) * static_cast<std::size_t>(file.height)) return std::nullopt;
+  for (int y = 0; y < file.height; ++y) {
+    const auto start = raw.begin() + static_cast<std::ptrdiff_t>((row + 1) * static_cast<std::size_t>(y));
+    if (*start != 0) return std::nullopt;  // filter "none" on every row
+    file.rgb.insert(file.rgb.end(), start + 1, start + 1 + static_cast<std::ptrdiff_t>(row));
+  }
+  return file;
+}
+#endif
 
 class TempDir {
  public:

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/headless/headless_fonts.h"
 #include "platform/headless/png_writer.h"
 #include "platform/utf8.h"
 
@@ -363,7 +364,7 @@ bool HeadlessBackend::TrayBalloon(WindowId owner, std::uint32_t id, const std::s
 // --- Fonts ----------------------------------------------------------------------------------------
 
 FontService& HeadlessBackend::Fonts() {
-  if (!fonts_) fonts_ = CreateFreeTypeFontService();
+  if (!fonts_) fonts_ = CreateHeadlessFonts();
   return *fonts_;
 }
 

@@ -108,7 +108,7 @@ class HeadlessBackend final : public Backend {
   bool TrayBalloon(WindowId owner, std::uint32_t id, const std::string& titleUtf8, const std::string& textUtf8,
                    BalloonIcon icon, int timeoutMilliseconds) override;
 
-  // FreeType fonts, opened on first use.
+  // The platform's fonts (FreeType, or GDI on Windows), opened on first use.
   FontService& Fonts() override;
 
   // --- Input, as a user would give it --------------------------------------------------------

@@ -1,0 +1,7 @@
+# Cross-compiles for 64-bit Windows with Debian's MinGW-w64. The -posix compilers carry the
+# threading model that std::thread and std::mutex need.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(BAUDORA_MINGW_TRIPLET x86_64-w64-mingw32)
+
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)
