@@ -50,7 +50,9 @@ TEST(SoftInt128, AgreesWithTheBuiltInType) {
         EXPECT_TRUE(Same(sa, a));
         EXPECT_TRUE(Same(sa + sb, a + b));
         EXPECT_TRUE(Same(sa - sb, a - b));
-        EXPECT_TRUE(Same(sa * sb, a * b));  // wraps as the built-in type does
+        // Wraps as the built-in type's bits do (computed unsigned: a signed overflow is undefined).
+        __extension__ typedef unsigned __int128 Unsigned;
+        EXPECT_TRUE(Same(sa * sb, static_cast<Native>(static_cast<Unsigned>(a) * static_cast<Unsigned>(b))));
         EXPECT_TRUE(Same(-sa, -a));
         EXPECT_EQ(sa < sb, a < b);
         EXPECT_EQ(sa == sb, a == b);
