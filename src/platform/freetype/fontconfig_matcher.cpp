@@ -15,6 +15,23 @@ bool CarriesFamily(FcPattern* font, const std::string& family) {
   return false;
 }
 
+// Whether any font of the configuration carries the family. fontconfig lists by a looser
+// comparison than CarriesFamily's, so without any such font no exact match can succeed, and its
+// costly substitution and scoring (most of a start's font work) can be skipped.
+bool Offered(FcConfig* config, const std::string& family) {
+  FcPattern* pattern = FcPatternCreate();
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* fonts = nullptr;
+  if (pattern && objects && FcPatternAddString(pattern, FC_FAMILY, Text(family))) {
+    fonts = FcFontList(config, pattern, objects);
+  }
+  const bool offered = !fonts || fonts->nfont > 0;  // when in doubt, match
+  if (fonts) FcFontSetDestroy(fonts);
+  if (objects) FcObjectSetDestroy(objects);
+  if (pattern) FcPatternDestroy(pattern);
+  return offered;
+}
+
 }  // namespace
 
 FontconfigMatcher::FontconfigMatcher() : loader_([this] { config_ = FcInitLoadConfigAndFonts(); }) {}
@@ -31,7 +48,7 @@ _FcConfig* FontconfigMatcher::Config() const {
 std::optional<FaceSource> FontconfigMatcher::Match(const std::string& family, bool bold, bool italic, int pixelHeight,
                                                    bool exactFamily) const {
   FcConfig* config = Config();
-  if (!config) return std::nullopt;
+  if (!config || (exactFamily && !Offered(config, family))) return std::nullopt;
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return std::nullopt;
   FcPatternAddString(pattern, FC_FAMILY, Text(family));
