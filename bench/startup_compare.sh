@@ -12,7 +12,7 @@
 # 255) against 231 requested sleeps of 1 ms as this machine really sleeps them, its biggest
 # mappings, its wake-ups while a hint shows and while its icon is in a tray (trayer, dunst and a
 # private session bus), and one change of the wanted rate with its repaint (main_window_bench
-# beside the program, and its instructions under callgrind).
+# beside the program: the lowest of three medians, and its instructions under callgrind).
 # Prints figures and targets; never fails on them.
 set -euo pipefail
 
@@ -192,10 +192,14 @@ if command -v dbus-daemon trayer dunst >/dev/null; then
 fi
 
 # One change of the wanted rate, repaint included: time, and instructions under callgrind.
-rate_us="-" rate_ir="-"
+rate_us="-" rate_ir="-" rate_all="-"
 if [[ -x $rate_bench ]]; then
-  "$rate_bench" 2000 >"$work/rate.txt"
-  rate_us=$(awk '/^baud1 text written/ {for (i = 1; i <= NF; ++i) if ($i == "median") print $(i + 1)}' "$work/rate.txt")
+  # Three runs; the lowest median, as other programs on the machine only ever add to it.
+  for ((i = 0; i < 3; ++i)); do
+    "$rate_bench" 2000 | awk '/^baud1 text written/ {for (i = 1; i <= NF; ++i) if ($i == "median") print $(i + 1)}'
+  done >"$work/rate.txt"
+  rate_us=$(sort -g "$work/rate.txt" | head -n 1)
+  rate_all=$(paste -sd ' ' "$work/rate.txt")
   if command -v valgrind >/dev/null; then
     # The benchmark dumps the counts of its timed changes alone (callgrind client requests); the
     # GUI thread's, not the font loader's (thread 1's file of that dump).
@@ -243,7 +247,7 @@ row "wake-ups in ${shown_seconds} s, hint shown" "$hint_idle" "-" "-" \
   "zero: $(yes_no "\"$hint_idle\" == \"0\"")"
 row "wake-ups in ${shown_seconds} s, tray icon shown" "$tray_idle" "-" "-" \
   "zero: $(yes_no "\"$tray_idle\" == \"0\"")"
-row "one rate change with repaint, us" "$rate_us" "-" "-" \
+row "one rate change with repaint, us" "$rate_us ($rate_all)" "-" "-" \
   "<= 30 us: $(if [[ $rate_us == - ]]; then echo -; else yes_no "$rate_us <= 30"; fi)"
 row "  instructions (callgrind)" "$rate_ir" "-" "-" "-"
 echo
