@@ -88,8 +88,10 @@ stop() {
   wait "$WATCH_PID" || true
 }
 
-# measure NAME RUN COMMAND...: one start; appends "map frame end rss pss wakeups fade" to
-# work/NAME (times in ms from the exec, fade = full - map; wake-ups "-" but in the last run).
+# measure NAME RUN COMMAND...: one start; appends "map frame end rss pss wakeups fade sleep" to
+# work/NAME (times in ms from the exec, fade = full - map; wake-ups "-" but in the last run;
+# sleep: what a 1 ms sleep lasted right after this start, for a fade measured under the same
+# load of the machine).
 measure() {
   local name=$1 run=$2
   start "$@"
@@ -107,15 +109,18 @@ measure() {
     idle=$(wakeups "$PID" "$idle_seconds")
   fi
   stop
-  echo "$MAP $FRAME $END $rss $pss $idle $(awk -v f="$FULL" -v m="$MAP" 'BEGIN {printf "%.1f", f - m}')" \
-    >>"$work/$name"
+  local fade=- sleep=-
+  if [[ $FULL != -1.0 ]]; then
+    fade=$(awk -v f="$FULL" -v m="$MAP" 'BEGIN {printf "%.1f", f - m}')
+    sleep=$("$work/startup_watch" sleep 231)
+  fi
+  echo "$MAP $FRAME $END $rss $pss $idle $fade $sleep" >>"$work/$name"
 }
 
 for ((run = 1; run <= runs; ++run)); do
   measure baudora "$run" "$baudora"
   measure xcalc "$run" xcalc
 done
-sleep_ms=$("$work/startup_watch" sleep 500)
 
 # window_of PID: the id of the program's visible main window.
 window_of() {
@@ -212,9 +217,9 @@ if [[ -x $rate_bench ]]; then
   fi
 fi
 
-# median NAME COLUMN: the median of a column over the runs.
-median() { awk -v c="$2" '{print $c}' "$work/$1" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
-range() { awk -v c="$2" '{print $c}' "$work/$1" | sort -g | awk 'NR == 1 {lo = $1} {hi = $1} END {printf "%s..%s", lo, hi}'; }
+# median NAME COLUMN: the median of a column over the runs (those that have it).
+median() { awk -v c="$2" '$c != "-" {print $c}' "$work/$1" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+range() { awk -v c="$2" '$c != "-" {print $c}' "$work/$1" | sort -g | awk 'NR == 1 {lo = $1} {hi = $1} END {printf "%s..%s", lo, hi}'; }
 yes_no() { awk "BEGIN {print ($1) ? \"met\" : \"MISSED\"}"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2fx", a / b}'; }
 
@@ -224,10 +229,15 @@ b_end=$(median baudora 3) b_fade=$(median baudora 7)
 b_rss=$(median baudora 4) x_rss=$(median xcalc 4)
 b_pss=$(median baudora 5) x_pss=$(median xcalc 5)
 b_idle=$(tail -n 1 "$work/baudora" | awk '{print $6}') x_idle=$(tail -n 1 "$work/xcalc" | awk '{print $6}')
+sleep_ms=$(median baudora 8)
 fade_target=$(awk -v s="$sleep_ms" 'BEGIN {printf "%.1f", 231 * s}')
+# Each fade against the sleeps measured right after it.
+awk '$7 != "-" {printf "%.4f\n", $7 / (231 * $8)}' "$work/baudora" >"$work/fade_ratio"
+fade_ratio=$(sort -g "$work/fade_ratio" | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}')
+fade_runs=$(grep -c . "$work/fade_ratio" || true)
 
 echo "Start-up on Xvfb $DISPLAY without window manager; $runs runs each, medians (range)"
-echo "A 1 ms sleep lasts $sleep_ms ms here."
+echo "A 1 ms sleep lasts $sleep_ms ms here (median over the runs, each measured right after Baudora's start)."
 echo
 row() { printf '%-36s %-22s %-22s %-8s %s\n' "$@"; }
 row "" Baudora xcalc ratio target
@@ -236,8 +246,9 @@ row "exec to first map, ms" "$b_map ($(range baudora 1))" "$x_map ($(range xcalc
 row "exec to first complete frame, ms" "$b_frame ($(range baudora 2))" "$x_frame ($(range xcalc 2))" \
   "$(ratio "$b_frame" "$x_frame")" "-"
 row "exec to end of fade (230), ms" "$b_end ($(range baudora 3))" "-" "-" "-"
-row "fade, map to opacity 255, ms" "$b_fade ($(range baudora 7))" "-" "$(ratio "$b_fade" "$fade_target")" \
-  "231 x sleep(1 ms) = $fade_target ms +-5%: $(yes_no "$b_fade >= 0.95 * $fade_target && $b_fade <= 1.05 * $fade_target")"
+row "fade, map to opacity 255, ms" "$b_fade ($(range baudora 7))" "-" "$(ratio "$fade_ratio" 1)" \
+  "231 x sleep(1 ms) (= $fade_target ms) +-5%: $(yes_no "$fade_ratio >= 0.95 && $fade_ratio <= 1.05")"
+[[ $fade_runs == "$runs" ]] || echo "(the fade was seen in $fade_runs of $runs runs)"
 row "resident memory after start, KiB" "$b_rss ($(range baudora 4))" "$x_rss ($(range xcalc 4))" \
   "$(ratio "$b_rss" "$x_rss")" "<= 1.5x xcalc: $(yes_no "$b_rss <= 1.5 * $x_rss")"
 row "proportional memory (PSS), KiB" "$b_pss ($(range baudora 5))" "$x_pss ($(range xcalc 5))" \

@@ -5,7 +5,7 @@
  *     window, its first complete frame (the first moment the drawing on it, as DAMAGE reports
  *     it, has covered the whole window) and the changes of its _NET_WM_WINDOW_OPACITY. Prints
  *     once the window is up, and the fade has ended when there is one (opacity 255 reached and
- *     then lowered), or after 1 s without a fade:
+ *     then lowered), or after 1 s without any opacity:
  *       pid=PID map_ms=T frame_ms=T full_ms=T end_ms=T
  *     (frame_ms is -1 when nothing covered the window; full_ms and end_ms are -1 without a
  *     fade), then stays the program's parent until it ends.
@@ -128,7 +128,9 @@ static int Run(char** argv) {
         if (value > highest) highest = value;
       }
     }
-    const int done = mapMs >= 0 && (endMs >= 0 || (fullMs < 0 && NowMs() - start > mapMs + 1000));
+    // Without a fade, no opacity at all within a second of the map; a fade that has begun is
+    // waited for however slow the machine is.
+    const int done = mapMs >= 0 && (endMs >= 0 || (highest < 0 && NowMs() - start > mapMs + 1000));
     if (done) break;
     if (NowMs() - start > 30000) {
       fprintf(stderr, "startup_watch: %s did not map a window within 30 s\n", argv[0]);
