@@ -103,6 +103,14 @@ screen_pixel() {
   import -window root -crop "1x1+$1+$2" -depth 8 txt:- | sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | head -n 1
 }
 pointer_to() { xdotool mousemove $((WIN_X + $1)) $((WIN_Y + $2)); }
+# wait_focus: waits until the window has the X keyboard focus, which a click on it gives.
+wait_focus() {
+  local deadline=$(($(now_ms) + 5000))
+  until [[ $(xdotool getwindowfocus 2>/dev/null) == "$WIN" ]]; do
+    (($(now_ms) < deadline)) || fail "the window did not get the keyboard focus"
+    sleep 0.02
+  done
+}
 click() {
   pointer_to "$1" "$2"
   xdotool click "${3:-1}"
@@ -111,7 +119,9 @@ click() {
 # A marker owns the clipboard first, so that an old value is never taken for the new one.
 read_text() {
   local marker="marker-$RANDOM$RANDOM" got deadline
-  printf '%s' "$marker" | xclip -i -selection clipboard
+  # xclip stays behind to serve the marker: not on this substitution's output, or it would wait
+  # for it.
+  printf '%s' "$marker" | xclip -i -selection clipboard >/dev/null 2>&1
   deadline=$(($(now_ms) + 5000))
   until [[ $(xclip -o -selection clipboard 2>/dev/null || true) == "$marker" ]]; do
     (($(now_ms) < deadline)) || fail "xclip did not take the clipboard"
@@ -182,6 +192,7 @@ expect "$(screen_pixel $((WIN_X + CLIENT_W - 1)) $((WIN_Y + CLIENT_H - 1)))" "$B
 
 step "a rate typed: 9600 Bd at the stored 4 MHz"
 click "${RATE[@]}"
+wait_focus
 xdotool key ctrl+a
 xdotool type --delay 15 -- 9600
 expect "$(read_text "${RATE[@]}")" "9600" "rate"

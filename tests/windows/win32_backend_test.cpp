@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -608,6 +610,37 @@ TEST_F(BackendTest, TrayRefusesWhatIsNotThere) {
     EXPECT_TRUE(backend.TrayDelete(id, 7));
     EXPECT_FALSE(backend.TrayDelete(id, 7));
   }
+  // A balloon no shell ends is given up after the classic shell's longest time and some grace,
+  // and reported as timed out; a reported end leaves nothing to give up.
+  Tray tray;
+  if (!tray.Add(id, Handle(id), 3, icon, "tip")) GTEST_SKIP() << "no notification area";
+  std::deque<Event> queue;
+  EXPECT_EQ(tray.Deadline(), -1);
+  ASSERT_TRUE(tray.Balloon(id, 3, "Title", "Text", BalloonIcon::Info, 60'000, 1'000));
+  const std::int64_t due = 1'000 + Tray::kMaxShownMicroseconds + Tray::kGraceMicroseconds;
+  EXPECT_EQ(tray.Deadline(), due);
+  tray.Expire(due - 1, queue);
+  EXPECT_TRUE(queue.empty());
+  // Shown late: the time counts from the showing.
+  tray.HandleMessage(id, Tray::kTrayMessage, 3, kTrayBalloonShow, 5'000'000, queue);
+  EXPECT_EQ(tray.Deadline(), 5'000'000 + Tray::kMaxShownMicroseconds + Tray::kGraceMicroseconds);
+  tray.Expire(tray.Deadline(), queue);
+  ASSERT_EQ(queue.size(), 2u);
+  EXPECT_EQ(queue[1].type, Type::TrayNotify);
+  EXPECT_EQ(queue[1].window, id);
+  EXPECT_EQ(queue[1].trayId, 3u);
+  EXPECT_EQ(queue[1].trayCode, kTrayBalloonTimeout);
+  EXPECT_EQ(tray.Deadline(), -1);
+  queue.clear();
+  ASSERT_TRUE(tray.Balloon(id, 3, "Title", "Text", BalloonIcon::None, 0, 0));
+  EXPECT_EQ(tray.Deadline(), Tray::kMinShownMicroseconds + Tray::kGraceMicroseconds);
+  tray.HandleMessage(id, Tray::kTrayMessage, 3, kTrayBalloonUserClick, 1, queue);
+  EXPECT_EQ(tray.Deadline(), -1);
+  tray.Expire(INT64_MAX, queue);
+  ASSERT_EQ(queue.size(), 1u);
+  EXPECT_EQ(queue[0].trayCode, kTrayBalloonUserClick);
+  EXPECT_TRUE(tray.Delete(id, 3));
+
   // A shell notice for an icon that is not there is no event.
   PostMessageW(Handle(id), Tray::kTrayMessage, 7, kTrayBalloonTimeout);
   EXPECT_TRUE(Only(Drain(), Type::TrayNotify).empty());

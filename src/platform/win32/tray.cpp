@@ -93,7 +93,7 @@ bool Tray::Delete(WindowId owner, std::uint32_t id) {
 }
 
 bool Tray::Balloon(WindowId owner, std::uint32_t id, const std::string& titleUtf8, const std::string& textUtf8,
-                   BalloonIcon balloonIcon, int timeoutMilliseconds) {
+                   BalloonIcon balloonIcon, int timeoutMilliseconds, std::int64_t now) {
   Icon* icon = Find(owner, id);
   if (!icon) return false;
   NOTIFYICONDATAW data = DataFor(*icon);
@@ -105,7 +105,38 @@ bool Tray::Balloon(WindowId owner, std::uint32_t id, const std::string& titleUtf
   data.dwInfoFlags = BalloonFlags(balloonIcon);
   // Read by the shells before Vista; later ones take the system's accessibility timeout.
   data.uTimeout = static_cast<UINT>(std::clamp(timeoutMilliseconds, 0, 60'000));
-  return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+  if (!Shell_NotifyIconW(NIM_MODIFY, &data)) return false;
+  icon->shownFor =
+      std::clamp<std::int64_t>(std::int64_t{timeoutMilliseconds} * 1000, kMinShownMicroseconds, kMaxShownMicroseconds);
+  icon->balloonDeadline = now + icon->shownFor + kGraceMicroseconds;
+  return true;
+}
+
+std::int64_t Tray::Deadline() const {
+  std::int64_t earliest = -1;
+  for (const Icon& icon : icons_) {
+    if (icon.balloonDeadline >= 0 && (earliest < 0 || icon.balloonDeadline < earliest)) {
+      earliest = icon.balloonDeadline;
+    }
+  }
+  return earliest;
+}
+
+void Tray::Expire(std::int64_t now, std::deque<Event>& queue) {
+  for (Icon& icon : icons_) {
+    if (icon.balloonDeadline < 0 || icon.balloonDeadline > now) continue;
+    icon.balloonDeadline = -1;
+    // An empty text takes a balloon down.
+    NOTIFYICONDATAW data = DataFor(icon);
+    data.uFlags = NIF_INFO;
+    Shell_NotifyIconW(NIM_MODIFY, &data);
+    Event event;
+    event.type = Event::Type::TrayNotify;
+    event.window = icon.owner;
+    event.trayId = icon.id;
+    event.trayCode = kTrayBalloonTimeout;
+    queue.push_back(std::move(event));
+  }
 }
 
 void Tray::OwnerGone(WindowId owner) {
@@ -117,11 +148,20 @@ void Tray::OwnerGone(WindowId owner) {
   });
 }
 
-bool Tray::HandleMessage(WindowId owner, UINT message, WPARAM wParam, LPARAM lParam, std::deque<Event>& queue) {
+bool Tray::HandleMessage(WindowId owner, UINT message, WPARAM wParam, LPARAM lParam, std::int64_t now,
+                         std::deque<Event>& queue) {
   if (message == kTrayMessage) {
     const auto id = static_cast<std::uint32_t>(wParam);
     const int code = LOWORD(lParam);
-    if (Find(owner, id) && code >= kTrayBalloonShow && code <= kTrayBalloonUserClick) {
+    Icon* icon = Find(owner, id);
+    if (icon && code >= kTrayBalloonShow && code <= kTrayBalloonUserClick) {
+      // Shown (perhaps after waiting behind others): its time counts from now. Any other code
+      // is its end.
+      if (code != kTrayBalloonShow) {
+        icon->balloonDeadline = -1;
+      } else if (icon->balloonDeadline >= 0) {
+        icon->balloonDeadline = now + icon->shownFor + kGraceMicroseconds;
+      }
       Event event;
       event.type = Event::Type::TrayNotify;
       event.window = owner;

@@ -5,6 +5,11 @@
 // icon's id, low word of lParam: what happened); the balloon's ends (NIN_BALLOONSHOW ..
 // NIN_BALLOONUSERCLICK) go on as Event::TrayNotify. When Explorer starts again (the
 // "TaskbarCreated" broadcast) the icons are put back.
+//
+// A shell that never tells the end of a balloon (Wine's takes it down in silence) is not waited
+// for: as the classic shell keeps a balloon 10 to 30 seconds, a balloon not ended within that
+// and some grace is taken down and reported as timed out, as the X11 backend does with a silent
+// notification server.
 #pragma once
 
 #include <cstdint>
@@ -33,14 +38,26 @@ class Tray {
   bool Add(WindowId owner, HWND ownerWindow, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8);
   bool Modify(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8);
   bool Delete(WindowId owner, std::uint32_t id);
+  // `now` on the backend's clock.
   bool Balloon(WindowId owner, std::uint32_t id, const std::string& titleUtf8, const std::string& textUtf8,
-               BalloonIcon icon, int timeoutMilliseconds);
+               BalloonIcon icon, int timeoutMilliseconds, std::int64_t now);
 
   // The window is going: its icons go too, without a report.
   void OwnerGone(WindowId owner);
   // A message to an owner window: kTrayMessage (queued as TrayNotify when it tells of a balloon)
   // or the shell's restart. False for any other message.
-  bool HandleMessage(WindowId owner, UINT message, WPARAM wParam, LPARAM lParam, std::deque<Event>& queue);
+  bool HandleMessage(WindowId owner, UINT message, WPARAM wParam, LPARAM lParam, std::int64_t now,
+                     std::deque<Event>& queue);
+  // When the earliest balloon no shell ended is given up; -1: none.
+  std::int64_t Deadline() const;
+  // Ends and reports as timed out the balloons given up by `now`.
+  void Expire(std::int64_t now, std::deque<Event>& queue);
+
+  // What a balloon may take beyond the shell's own time: the classic shell shows it 10 to 30
+  // seconds, after up to 2 seconds in a queue.
+  static constexpr std::int64_t kMinShownMicroseconds = 10'000'000;
+  static constexpr std::int64_t kMaxShownMicroseconds = 30'000'000;
+  static constexpr std::int64_t kGraceMicroseconds = 4'000'000;
 
  private:
   struct Icon {
@@ -49,6 +66,8 @@ class Tray {
     std::uint32_t id = 0;
     IconHandle handle;
     std::wstring tip;
+    std::int64_t shownFor = 0;          // the balloon's time as the shell counts it
+    std::int64_t balloonDeadline = -1;  // -1: no balloon waiting for its end
   };
 
   Icon* Find(WindowId owner, std::uint32_t id);

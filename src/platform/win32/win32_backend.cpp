@@ -233,13 +233,18 @@ bool Win32Backend::WaitEvent(Event& out, std::int64_t deadlineMicroseconds) {
     if (PumpOne()) continue;
     // No message left: a press's text is complete.
     keyboard_.Flush(queue_);
+    const std::int64_t now = NowMicroseconds();
+    tray_.Expire(now, queue_);
     if (!queue_.empty()) continue;
+    if (deadlineMicroseconds >= 0 && deadlineMicroseconds <= now) return false;
+    // Until the caller's deadline or a balloon's, whichever comes first.
+    std::int64_t until = deadlineMicroseconds;
+    const std::int64_t balloon = tray_.Deadline();
+    if (balloon >= 0 && (until < 0 || balloon < until)) until = balloon;
     DWORD timeout = INFINITE;
-    if (deadlineMicroseconds >= 0) {
-      const std::int64_t left = deadlineMicroseconds - NowMicroseconds();
-      if (left <= 0) return false;
+    if (until >= 0) {
       // Rounded up: waking before the deadline would only mean waiting again.
-      timeout = static_cast<DWORD>(std::min<std::int64_t>((left + 999) / 1000, INFINITE - 1));
+      timeout = static_cast<DWORD>(std::min<std::int64_t>((until - now + 999) / 1000, INFINITE - 1));
     }
     MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
   }
@@ -262,7 +267,7 @@ bool Win32Backend::TrayDelete(WindowId owner, std::uint32_t id) { return tray_.D
 
 bool Win32Backend::TrayBalloon(WindowId owner, std::uint32_t id, const std::string& titleUtf8,
                                const std::string& textUtf8, BalloonIcon icon, int timeoutMilliseconds) {
-  return tray_.Balloon(owner, id, titleUtf8, textUtf8, icon, timeoutMilliseconds);
+  return tray_.Balloon(owner, id, titleUtf8, textUtf8, icon, timeoutMilliseconds, NowMicroseconds());
 }
 
 // --- Window messages ------------------------------------------------------------------------
@@ -374,7 +379,7 @@ bool Win32Backend::HandleMessage(NativeWindow& window, UINT message, WPARAM wPar
       return true;
     }
     default:
-      return tray_.HandleMessage(window.id(), message, wParam, lParam, queue_);
+      return tray_.HandleMessage(window.id(), message, wParam, lParam, NowMicroseconds(), queue_);
   }
 }
 
