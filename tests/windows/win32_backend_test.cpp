@@ -86,6 +86,27 @@ TEST(UrlOpener, TakesWebAndFileAddressesOnly) {
   EXPECT_FALSE(OpenUrl("C:\\Windows\\System32\\calc.exe"));
 }
 
+TEST(UrlOpener, FileAddressesBecomeLocalPaths) {
+  struct Case {
+    const char* url;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"file:///C:/Program%20Files/Baudora/help.html", "C:\\Program Files\\Baudora\\help.html"},
+      // Every byte but the unreserved ones escaped, the drive's colon and the separators too.
+      {"file://C%3A%5CBaudora%5Cdoc%5C%D0%A1%D0%BF%D1%80%D0%B0%D0%B2%D0%BA%D0%B0.html",
+       "C:\\Baudora\\doc\\\xD0\xA1\xD0\xBF\xD1\x80\xD0\xB0\xD0\xB2\xD0\xBA\xD0\xB0.html"},
+      {"FILE://localhost/d:/a.html", "d:\\a.html"},
+      {"file://server/share/a.html", "\\\\server\\share\\a.html"},
+      // Not a path of this system, a control character, a broken escape kept as it is.
+      {"file:///usr/share/doc/baudora/help.html", ""},
+      {"file:///C:/a%0Ab.html", ""},
+      {"file:///C:/a%2", "C:\\a%2"},
+      {"http://example.org/", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LocalPathFromFileUrl(c.url), c.path) << c.url;
+}
+
 // ---- pictures --------------------------------------------------------------------------------
 
 TEST(ShapeRegion, OutsidePixelsAreNotInTheRegion) {
