@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <time.h>
 
 #include <cerrno>
@@ -38,6 +39,9 @@ X11Backend::X11Backend(std::unique_ptr<Connection> connection, std::unique_ptr<F
       urls_(loop_),
       tray_(*connection_, loop_, [this](Event event) { queue_.push_back(std::move(event)); }),
       fonts_(std::move(fonts)) {
+  // Timers fire when asked, not up to 50 µs later: a fade paces itself by 1 ms sleeps, and the
+  // default slack would add to every step.
+  prctl(PR_SET_TIMERSLACK, 1UL);
   // A write to a dead server must end in the I/O error handler's message, not in SIGPIPE.
   signal(SIGPIPE, SIG_IGN);
   ErrorPolicy::SetLiveWindowCheck([this](XID id) { return windows_.contains(id); });
