@@ -51,6 +51,12 @@ void Keyboard::ChooseLocale() {
   if (!std::setlocale(LC_CTYPE, "") || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
     std::setlocale(LC_CTYPE, "C.UTF-8");
   }
+}
+
+void Keyboard::CheckXlibLocale() {
+  // Reading Xlib's locale tables takes a while; without them the C locale is the safe choice.
+  // (Another thread may run by now: it keeps the character tables it started with, which the C
+  // library never unloads.)
   if (!XSupportsLocale()) std::setlocale(LC_CTYPE, "C");
 }
 
