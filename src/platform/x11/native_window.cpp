@@ -6,6 +6,8 @@
 #include <climits>
 #include <vector>
 
+#include "platform/shape_bands.h"
+
 namespace platform::x11 {
 namespace {
 
@@ -30,40 +32,6 @@ constexpr long kPopupEvents = kPointerEvents | ExposureMask | StructureNotifyMas
       CWBackPixmap | CWBorderPixel | CWColormap | CWBitGravity | CWEventMask | CWOverrideRedirect | CWSaveUnder;
   return XCreateWindow(connection.display(), connection.root(), 0, 0, 1, 1, 0, connection.depth(), InputOutput,
                        connection.visual(), mask, &attributes);
-}
-
-// The mask as rectangles: runs of inside pixels per row, with equal neighbouring rows merged
-// into one band. A rounded window gives a few dozen rectangles.
-std::vector<XRectangle> MaskRectangles(const ShapeMask& mask) {
-  std::vector<XRectangle> result;
-  std::vector<XRectangle> band;  // runs of the band being grown
-  std::vector<XRectangle> row;
-  auto flush = [&] { result.insert(result.end(), band.begin(), band.end()); };
-  for (int y = 0; y < mask.height; ++y) {
-    row.clear();
-    const std::uint8_t* inside = mask.inside.data() + static_cast<std::size_t>(y) * mask.width;
-    for (int x = 0; x < mask.width;) {
-      if (!inside[x]) {
-        ++x;
-        continue;
-      }
-      const int start = x;
-      while (x < mask.width && inside[x]) ++x;
-      row.push_back({static_cast<short>(start), static_cast<short>(y), static_cast<unsigned short>(x - start), 1});
-    }
-    const bool sameRuns = row.size() == band.size() && std::equal(row.begin(), row.end(), band.begin(),
-                                                                  [](const XRectangle& a, const XRectangle& b) {
-                                                                    return a.x == b.x && a.width == b.width;
-                                                                  });
-    if (sameRuns && !band.empty()) {
-      for (XRectangle& r : band) ++r.height;
-    } else {
-      flush();
-      band = row;
-    }
-  }
-  flush();
-  return result;
 }
 
 }  // namespace
@@ -242,13 +210,16 @@ void NativeWindow::SetOpacity(std::uint8_t alpha) {
 
 void NativeWindow::SetShape(const ShapeMask* mask) {
   if (!connection_.hasShape()) return;
-  if (!mask || mask->width <= 0 || mask->height <= 0 ||
-      mask->inside.size() < static_cast<std::size_t>(mask->width) * mask->height) {
+  if (!mask || !IsWholeMask(*mask)) {
     XShapeCombineMask(display_, xid_, ShapeBounding, 0, 0, kNone, ShapeSet);
     XShapeCombineMask(display_, xid_, ShapeInput, 0, 0, kNone, ShapeSet);
     return;
   }
-  std::vector<XRectangle> rectangles = MaskRectangles(*mask);
+  std::vector<XRectangle> rectangles;
+  for (const Rect& r : ShapeBands(*mask)) {
+    rectangles.push_back({static_cast<short>(r.left), static_cast<short>(r.top), static_cast<unsigned short>(r.Width()),
+                          static_cast<unsigned short>(r.Height())});
+  }
   // Bounding: what is seen; input: what takes the mouse. Both, so the outside is see-through and
   // click-through.
   for (int kind : {ShapeBounding, ShapeInput}) {
