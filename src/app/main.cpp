@@ -36,6 +36,7 @@ class FileBuffer final : public std::streambuf {
 
 int main(int argc, char** argv) {
   if (argc > 1) {
+    platform::ConnectStartingTerminal();
     const std::span<const char* const> args(const_cast<const char* const*>(argv) + 1,
                                             static_cast<std::size_t>(argc - 1));
     FileBuffer outBuffer(stdout);

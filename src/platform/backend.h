@@ -197,6 +197,12 @@ void Uninstall();
 // ids) compare it, since a new backend may well live at the address of the one before.
 std::uint64_t InstallSerial();
 
+// Connects standard output and error, where the system left them unconnected, to the terminal the
+// program was started from, so that answers to command-line options reach it: a windowed program
+// on Windows has no console of its own. Output already going somewhere (a terminal, a file, a
+// pipe) stays as it is. Provided by the native backend.
+void ConnectStartingTerminal();
+
 // The backend of the platform the program was built for (X11 on Linux); provided by that backend.
 // Prints a one-line reason and returns nullptr when it cannot start (no display).
 std::unique_ptr<Backend> CreateNativeBackend();
