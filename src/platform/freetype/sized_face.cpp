@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/freetype/file_stream.h"
+
 namespace platform::freetype {
 namespace {
 
@@ -31,8 +33,13 @@ int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
 
 std::unique_ptr<SizedFace> SizedFace::Open(FT_LibraryRec_* library, const FaceSource& source, int pixelHeight) {
   if (!library || source.path.empty()) return nullptr;
+  std::unique_ptr<FileStream> file = FileStream::Open(source.path);
+  if (!file) return nullptr;
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = file->Stream();
   FT_Face face = nullptr;
-  if (FT_New_Face(library, source.path.c_str(), source.index, &face) != 0) return nullptr;
+  if (FT_Open_Face(library, &args, source.index, &face) != 0) return nullptr;
 
   bool sized = false;
   if (FT_IS_SCALABLE(face)) {
@@ -53,13 +60,13 @@ std::unique_ptr<SizedFace> SizedFace::Open(FT_LibraryRec_* library, const FaceSo
   if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 && face->num_charmaps > 0)
     FT_Set_Charmap(face, face->charmaps[0]);
 
-  std::unique_ptr<SizedFace> sizedFace(new SizedFace(face, source, pixelHeight));
+  std::unique_ptr<SizedFace> sizedFace(new SizedFace(std::move(file), face, source, pixelHeight));
   sizedFace->ComputeMetrics();
   return sizedFace;
 }
 
-SizedFace::SizedFace(FT_FaceRec_* face, const FaceSource& source, int pixelHeight)
-    : face_(face), source_(source), pixelHeight_(pixelHeight) {}
+SizedFace::SizedFace(std::unique_ptr<FileStream> file, FT_FaceRec_* face, const FaceSource& source, int pixelHeight)
+    : file_(std::move(file)), face_(face), source_(source), pixelHeight_(pixelHeight) {}
 
 SizedFace::~SizedFace() { FT_Done_Face(face_); }
 

@@ -19,6 +19,8 @@ struct FT_FaceRec_;
 
 namespace platform::freetype {
 
+class FileStream;
+
 class SizedFace {
  public:
   // nullptr when the file cannot be read or has no usable size.
@@ -53,7 +55,7 @@ class SizedFace {
     std::size_t offset = 0;  // of the coverage in coverage_
   };
 
-  SizedFace(FT_FaceRec_* face, const FaceSource& source, int pixelHeight);
+  SizedFace(std::unique_ptr<FileStream> file, FT_FaceRec_* face, const FaceSource& source, int pixelHeight);
   void ComputeMetrics();
   std::uint32_t Lookup(char32_t ch);
   std::uint32_t LoadGlyph(unsigned index);
@@ -61,6 +63,7 @@ class SizedFace {
   void Blit(const Glyph& glyph, long long penX, int baselineY, Colour colour, const MutablePixelView& target,
             const Rect& area) const;
 
+  std::unique_ptr<FileStream> file_;  // read by the face, so freed after it
   FT_FaceRec_* face_;
   FaceSource source_;
   int pixelHeight_;
