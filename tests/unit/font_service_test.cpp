@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/freetype/freetype_font_service.h"
@@ -323,6 +325,63 @@ TEST(NullFontTest, MeasuresLikeASmallFaceAndDrawsBoxesInsideTheClip) {
       }
     }
   EXPECT_GT(picture.InkedPixels(), 5);
+}
+
+// Font files are read piecemeal while glyphs load, so a damaged file shows as late as the first
+// glyph that lies in its missing part. Whatever the file, the service answers and draws inside
+// the clip; a file that cannot even be opened as a face leaves the null font.
+TEST(FontFileTest, DamagedOrUnreadableFilesStillGiveAUsableFont) {
+  const std::filesystem::path original = platform::freetype::kLastResortFontPath;
+  if (!std::filesystem::exists(original)) GTEST_SKIP() << "no fallback font file";
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("baudora-font-files-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::ifstream in(original, std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(whole.size(), 20000u);
+
+  struct Case {
+    const char* name;
+    std::string bytes;  // what the file holds; the directory case has none
+    bool opens;         // a face, not the null font
+  };
+  const Case cases[] = {
+      {"whole copy", whole, true},
+      {"empty", "", false},
+      {"header only", whole.substr(0, 12), false},
+      {"first 4 KiB", whole.substr(0, 4096), false},
+      {"last 16 KiB missing", whole.substr(0, whole.size() - 16384), true},
+      {"not a font", std::string(5000, 'x'), false},
+      {"a directory", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path file = dir / c.name;
+    if (std::string_view(c.name) == "a directory") {
+      std::filesystem::create_directories(file);
+    } else {
+      std::ofstream(file, std::ios::binary) << c.bytes;
+    }
+    platform::freetype::FreeTypeFontService fonts({false, file.string()});
+    const FontId font = fonts.Open(Request("Any", 14));
+    EXPECT_EQ(fonts.SourceOf(font).has_value(), c.opens);
+    const platform::FontMetrics m = fonts.Metrics(font);
+    EXPECT_GT(m.height, 0);
+    // Every glyph of the face, so that those stored in the missing part are asked for too.
+    std::u32string text;
+    for (char32_t ch = 0x20; ch < 0x500; ++ch) text += ch;
+    Picture picture(60, 20);
+    const Rect clip{5, 2, 50, 18};
+    fonts.Draw(font, text, 1, 14, 0, 0, 0, picture.View(), clip);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 60; ++x)
+        if (!picture.IsWhite(x, y)) {
+          ASSERT_TRUE(clip.Contains({x, y})) << x << "," << y;
+        }
+    EXPECT_TRUE(picture.PaddingIntact());
+    EXPECT_GE(TextWidth(fonts, font, text), 0);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 // The fallback file is a regular face, so bold and italic are made up there.
