@@ -300,17 +300,20 @@ void PaintChildren(TCanvas& canvas, const TWinControl* parent, TPoint origin, co
 }  // namespace
 
 void TCustomForm::Flush() {
-  if (!HasWindow() || !Visible() || dirty_.Empty()) return;
-  TCanvas& canvas = picture_.Canvas();
-  canvas.SetOrigin({0, 0});
-  canvas.SetClip(dirty_);
-  canvas.Pen() = TPen{};
-  canvas.Brush() = TBrush{Color(), TBrushStyle::bsSolid};
-  canvas.FillRect(dirty_);
-  PaintChildren(canvas, this, {0, 0}, dirty_);
-  TRect presented = dirty_;
+  if (!HasWindow() || !Visible() || (dirty_.Empty() && exposed_.Empty())) return;
+  if (!dirty_.Empty()) {
+    TCanvas& canvas = picture_.Canvas();
+    canvas.SetOrigin({0, 0});
+    canvas.SetClip(dirty_);
+    canvas.Pen() = TPen{};
+    canvas.Brush() = TBrush{Color(), TBrushStyle::bsSolid};
+    canvas.FillRect(dirty_);
+    PaintChildren(canvas, this, {0, 0}, dirty_);
+    UpdateShape(dirty_);
+  }
+  const TRect presented = dirty_.Union(exposed_);
   dirty_ = {};
-  UpdateShape(presented);
+  exposed_ = {};
   platform::Current().Present(WindowId(), picture_.View(), presented);
 }
 
@@ -447,7 +450,8 @@ void TCustomForm::HandleEvent(const platform::Event& event) {
       Close();
       break;
     case T::Expose:
-      InvalidateRect(event.area);
+      // The kept picture is up to date but for what is dirty anyway: shown again, not repainted.
+      exposed_ = exposed_.Union(event.area.Intersect(ClientRect()));
       break;
     case T::Moved:
       FollowWindow(event.pos);

@@ -153,7 +153,8 @@ class TCustomForm : public TCustomControl, public TNativeWindow {
   unsigned buttonsHeld_ = 0;
 
   TBitmap picture_;
-  TRect dirty_;
+  TRect dirty_;    // to be painted again
+  TRect exposed_;  // painted already, to be shown again (the window system lost it)
   std::vector<std::uint8_t> lastShape_;
 };
 

@@ -29,7 +29,7 @@ std::unique_ptr<Connection> Connection::Open() {
   }
   connection->atoms_.Intern(display, connection->screen_);
   connection->QueryExtensions();
-  ErrorPolicy::Install(connection->shmMajorOpcode_);
+  ErrorPolicy::Install();
   return connection;
 }
 
@@ -66,15 +66,6 @@ void Connection::QueryExtensions() {
   int eventBase = 0;
   int errorBase = 0;
   hasShape_ = XShapeQueryExtension(display_, &eventBase, &errorBase);
-
-  int firstEvent = 0;
-  int firstError = 0;
-  if (XQueryExtension(display_, "MIT-SHM", &shmMajorOpcode_, &firstEvent, &firstError) &&
-      XShmQueryExtension(display_)) {
-    // Shared memory only works with a server on this machine; the attach test in Surface finds
-    // out the rest.
-    hasShm_ = true;
-  }
 
   int major = 0;
   int minor = 0;

@@ -28,9 +28,6 @@ class Connection {
   const Atoms& atoms() const { return atoms_; }
 
   bool hasShape() const { return hasShape_; }
-  bool hasShm() const { return hasShm_; }
-  void DisableShm() { hasShm_ = false; }
-  int shmMajorOpcode() const { return shmMajorOpcode_; }
   // RandR 1.5 monitors (with a primary flag) are available.
   bool hasMonitors() const { return hasMonitors_; }
 
@@ -56,8 +53,6 @@ class Connection {
   bool ownColormap_ = false;
   Atoms atoms_;
   bool hasShape_ = false;
-  bool hasShm_ = false;
-  int shmMajorOpcode_ = -1;
   bool hasMonitors_ = false;
   Time lastTime_ = CurrentTime;
 };

@@ -9,8 +9,6 @@ namespace {
 
 struct State {
   std::function<bool(XID)> isLiveWindow;
-  int shmMajorOpcode = -1;
-  bool shmAttachFailed = false;
   int reported = 0;
 };
 
@@ -26,13 +24,6 @@ bool Tolerated(const XErrorEvent& error) {
       return !state.isLiveWindow || !state.isLiveWindow(error.resourceid);
     case BadMatch:
       return error.request_code == X_GetImage || error.request_code == X_SetInputFocus;
-    case BadAccess:
-    case BadValue:
-      if (error.request_code == state.shmMajorOpcode && error.minor_code == X_ShmAttach) {
-        state.shmAttachFailed = true;
-        return true;
-      }
-      return false;
     default:
       return false;
   }
@@ -58,21 +49,13 @@ int OnIoError(Display*) {
 
 }  // namespace
 
-void ErrorPolicy::Install(int shmMajorOpcode) {
-  Current().shmMajorOpcode = shmMajorOpcode;
+void ErrorPolicy::Install() {
   XSetErrorHandler(OnError);
   XSetIOErrorHandler(OnIoError);
 }
 
 void ErrorPolicy::SetLiveWindowCheck(std::function<bool(XID)> isLiveWindow) {
   Current().isLiveWindow = std::move(isLiveWindow);
-}
-
-bool ErrorPolicy::TakeShmAttachFailure() {
-  State& state = Current();
-  const bool failed = state.shmAttachFailed;
-  state.shmAttachFailed = false;
-  return failed;
 }
 
 int ErrorPolicy::ReportedCount() { return Current().reported; }

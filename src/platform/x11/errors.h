@@ -7,8 +7,6 @@
 //     manager's frame gone while we translated coordinates through it;
 //   - BadMatch from GetImage (a screen area that cannot be read) and from SetInputFocus (the
 //     window is not viewable yet);
-//   - BadAccess and BadValue from MIT-SHM's attach (a remote or restricted server): noted, so the
-//     caller falls back to plain XPutImage.
 // Every other error is printed on stderr, one line each, and the program goes on.
 // Losing the connection prints one line and ends the process with status 1.
 #pragma once
@@ -22,11 +20,9 @@ namespace platform::x11 {
 class ErrorPolicy {
  public:
   // Installs both handlers; they stay for the life of the process.
-  static void Install(int shmMajorOpcode);
+  static void Install();
   // Tells whether an id is a window the backend still uses; nullptr: none is.
   static void SetLiveWindowCheck(std::function<bool(XID)> isLiveWindow);
-  // True once if an MIT-SHM attach failed since the last call.
-  static bool TakeShmAttachFailure();
   // Errors reported so far (not counting tolerated ones).
   static int ReportedCount();
 };

@@ -19,8 +19,8 @@ constexpr long kPopupEvents = kPointerEvents | ExposureMask | StructureNotifyMas
 
 ::Window CreateXWindow(Connection& connection, WindowKind kind) {
   XSetWindowAttributes attributes{};
-  // No background: the kept picture answers every Expose, so the server never clears to a colour
-  // first (no flicker).
+  // No background: the program presents its kept picture on every Expose, so the server never
+  // clears to a colour first (no flicker).
   attributes.background_pixmap = kNone;
   attributes.border_pixel = 0;
   attributes.colormap = connection.colormap();

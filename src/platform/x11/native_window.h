@@ -47,7 +47,6 @@ class NativeWindow {
   bool OnConfigured(const XConfigureEvent& event);
   // Collects exposed parts; returns true with the whole area at the last Expose of a series.
   bool OnExposed(const XExposeEvent& event, Rect& area);
-  void Repaint(const Rect& area) { surface_.Repaint(area); }
   // Keyboard focus as last reported; true when it changed.
   bool OnFocus(bool focused);
   // Whether the pointer is inside, from crossing events; true when it changed.

@@ -1,14 +1,9 @@
 #include "platform/x11/surface.h"
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
-
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-
-#include "platform/x11/errors.h"
 
 namespace platform::x11 {
 namespace {
@@ -40,115 +35,41 @@ Surface::Surface(Connection& connection, Drawable target) : connection_(connecti
   gc_ = XCreateGC(connection_.display(), target_, GCGraphicsExposures, &values);
 }
 
-Surface::~Surface() {
-  Release();
-  XFreeGC(connection_.display(), gc_);
-}
+Surface::~Surface() { XFreeGC(connection_.display(), gc_); }
 
 void Surface::Present(const PixelView& picture, const Rect& dirty) {
   if (!picture.bits || picture.width <= 0 || picture.height <= 0) return;
-  Rect area = dirty.Intersect({0, 0, picture.width, picture.height});
-  if (!image_ || image_->width != picture.width || image_->height != picture.height) {
-    Resize(picture.width, picture.height);
-    if (!image_) return;
-    area = {0, 0, picture.width, picture.height};
-  }
+  const Rect area = dirty.Intersect({0, 0, picture.width, picture.height});
   if (area.Empty()) return;
-  WaitForPendingPut();
-  Convert(picture, area);
-  Put(area);
-}
-
-void Surface::Repaint(const Rect& area) {
-  if (!image_) return;
-  const Rect visible = area.Intersect({0, 0, image_->width, image_->height});
-  if (!visible.Empty()) Put(visible);
-}
-
-void Surface::Resize(int width, int height) {
-  Release();
-  if (connection_.hasShm() && CreateSharedImage(width, height)) return;
-  CreatePlainImage(width, height);
-}
-
-bool Surface::CreateSharedImage(int width, int height) {
   Display* display = connection_.display();
-  image_ = XShmCreateImage(display, connection_.visual(), connection_.depth(), ZPixmap, nullptr, &shm_, width, height);
-  if (!image_) return false;
-  shm_.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image_->bytes_per_line) * height, IPC_CREAT | 0600);
-  if (shm_.shmid < 0) {
-    XDestroyImage(image_);
-    image_ = nullptr;
-    return false;
+  const int width = area.Width();
+  // Bands of about kBandBytes: a whole window at once would need as much memory again as its
+  // picture, for the moment of one put.
+  constexpr int kBandBytes = 32 * 1024;
+  const int rows = std::clamp(kBandBytes / (4 * width), 1, area.Height());
+  XImage* band = XCreateImage(display, connection_.visual(), connection_.depth(), ZPixmap, 0, nullptr,
+                              static_cast<unsigned>(width), static_cast<unsigned>(rows), 32, 0);
+  if (!band) return;
+  band_.resize(static_cast<std::size_t>(band->bytes_per_line) * static_cast<std::size_t>(rows));
+  band->data = band_.data();
+  for (int top = area.top; top < area.bottom; top += rows) {
+    const Rect part{area.left, top, area.right, std::min(top + rows, area.bottom)};
+    Convert(picture, part, *band);
+    // Xlib has sent or copied the rows when the call returns, so the band can be filled again.
+    XPutImage(display, target_, gc_, band, 0, 0, part.left, part.top, static_cast<unsigned>(width),
+              static_cast<unsigned>(part.Height()));
   }
-  shm_.shmaddr = image_->data = static_cast<char*>(shmat(shm_.shmid, nullptr, 0));
-  shm_.readOnly = False;
-  if (shm_.shmaddr == reinterpret_cast<char*>(-1)) {
-    shmctl(shm_.shmid, IPC_RMID, nullptr);
-    image_->data = nullptr;
-    XDestroyImage(image_);
-    image_ = nullptr;
-    return false;
-  }
-  // Marked for removal before the server attaches (Linux lets it attach still), so the segment
-  // goes away with the last user whatever happens, even a lost connection in the XSync below.
-  shmctl(shm_.shmid, IPC_RMID, nullptr);
-  ErrorPolicy::TakeShmAttachFailure();
-  XShmAttach(display, &shm_);
-  XSync(display, False);
-  if (ErrorPolicy::TakeShmAttachFailure()) {
-    // A server on another machine, or one that may not read our memory: plain puts from now on.
-    connection_.DisableShm();
-    shmdt(shm_.shmaddr);
-    image_->data = nullptr;
-    XDestroyImage(image_);
-    image_ = nullptr;
-    return false;
-  }
-  shared_ = true;
-  return true;
+  band->data = nullptr;  // ours, not for XDestroyImage to free
+  XDestroyImage(band);
 }
 
-void Surface::CreatePlainImage(int width, int height) {
-  Display* display = connection_.display();
-  image_ = XCreateImage(display, connection_.visual(), connection_.depth(), ZPixmap, 0, nullptr, width, height, 32, 0);
-  if (!image_) return;
-  // XDestroyImage frees the pixels with free().
-  image_->data = static_cast<char*>(std::calloc(static_cast<std::size_t>(image_->bytes_per_line), height));
-  if (!image_->data) {
-    XDestroyImage(image_);
-    image_ = nullptr;
-  }
-}
-
-void Surface::Release() {
-  if (!image_) return;
-  Display* display = connection_.display();
-  if (shared_) {
-    XShmDetach(display, &shm_);
-    XSync(display, False);
-    shmdt(shm_.shmaddr);
-    image_->data = nullptr;
-    shared_ = false;
-  }
-  XDestroyImage(image_);
-  image_ = nullptr;
-  putPending_ = false;
-}
-
-void Surface::WaitForPendingPut() {
-  if (!putPending_) return;
-  XSync(connection_.display(), False);
-  putPending_ = false;
-}
-
-void Surface::Convert(const PixelView& picture, const Rect& area) {
-  if (IsNativeXrgb(*image_)) {
+// Rows of `area` into the top rows of `band`.
+void Surface::Convert(const PixelView& picture, const Rect& area, XImage& band) {
+  if (IsNativeXrgb(band)) {
     for (int y = area.top; y < area.bottom; ++y) {
       const std::uint8_t* source = picture.bits + static_cast<std::ptrdiff_t>(y) * picture.stride + area.left * 3;
       auto* target =
-          reinterpret_cast<std::uint32_t*>(image_->data + static_cast<std::ptrdiff_t>(y) * image_->bytes_per_line) +
-          area.left;
+          reinterpret_cast<std::uint32_t*>(band.data + static_cast<std::ptrdiff_t>(y - area.top) * band.bytes_per_line);
       for (int x = area.left; x < area.right; ++x, source += 3) {
         *target++ = 0xFF000000u | static_cast<std::uint32_t>(source[2]) << 16 |
                     static_cast<std::uint32_t>(source[1]) << 8 | source[0];
@@ -157,26 +78,15 @@ void Surface::Convert(const PixelView& picture, const Rect& area) {
     return;
   }
   // Any other true-colour layout (16 bits, other byte orders): slow but correct.
-  const Channel red(image_->red_mask);
-  const Channel green(image_->green_mask);
-  const Channel blue(image_->blue_mask);
+  const Channel red(band.red_mask);
+  const Channel green(band.green_mask);
+  const Channel blue(band.blue_mask);
   for (int y = area.top; y < area.bottom; ++y) {
     const std::uint8_t* source = picture.bits + static_cast<std::ptrdiff_t>(y) * picture.stride + area.left * 3;
     for (int x = area.left; x < area.right; ++x, source += 3) {
-      XPutPixel(image_, x, y, red.Place(source[2]) | green.Place(source[1]) | blue.Place(source[0]));
+      XPutPixel(&band, x - area.left, y - area.top,
+                red.Place(source[2]) | green.Place(source[1]) | blue.Place(source[0]));
     }
-  }
-}
-
-void Surface::Put(const Rect& area) {
-  Display* display = connection_.display();
-  const unsigned width = static_cast<unsigned>(area.Width());
-  const unsigned height = static_cast<unsigned>(area.Height());
-  if (shared_) {
-    XShmPutImage(display, target_, gc_, image_, area.left, area.top, area.left, area.top, width, height, False);
-    putPending_ = true;
-  } else {
-    XPutImage(display, target_, gc_, image_, area.left, area.top, area.left, area.top, width, height);
   }
 }
 

@@ -1,7 +1,9 @@
-// The picture of one window as the X server wants it: one XImage in the visual's pixel format,
-// in shared memory when the server allows it. It is kept, so an Expose is answered from it
-// without asking the program to paint again.
+// Puts a window's picture on the X server in the visual's pixel format. Nothing of it is kept
+// here: the program keeps its picture and presents it again when the server reports a part lost,
+// so a second copy of every window (and a shared-memory segment for it) would only cost memory.
 #pragma once
+
+#include <vector>
 
 #include "platform/geometry.h"
 #include "platform/x11/connection.h"
@@ -15,27 +17,16 @@ class Surface {
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
 
-  // Converts the part `dirty` of `picture` into the kept image (sized to the picture) and shows it.
+  // Converts the part `dirty` of `picture` and puts it on the window, a band of rows at a time.
   void Present(const PixelView& picture, const Rect& dirty);
-  // Shows the kept image again in `area`; nothing before the first Present.
-  void Repaint(const Rect& area);
 
  private:
-  void Resize(int width, int height);
-  bool CreateSharedImage(int width, int height);
-  void CreatePlainImage(int width, int height);
-  void Release();
-  void WaitForPendingPut();
-  void Convert(const PixelView& picture, const Rect& area);
-  void Put(const Rect& area);
+  void Convert(const PixelView& picture, const Rect& area, XImage& band);
 
   Connection& connection_;
   Drawable target_;
   GC gc_ = nullptr;
-  XImage* image_ = nullptr;
-  XShmSegmentInfo shm_{};
-  bool shared_ = false;
-  bool putPending_ = false;  // the server may still read the shared image
+  std::vector<char> band_;  // the converted rows of one put
 };
 
 }  // namespace platform::x11

@@ -280,7 +280,7 @@ bool X11Backend::TrayBalloon(WindowId owner, std::uint32_t id, const std::string
 void X11Backend::Dispatch(XEvent& event) {
   // The notification area's windows and the tray's announcements.
   if (tray_.HandleXEvent(event)) return;
-  // Extension events (MIT-SHM completions, shape notices) have no handler.
+  // Extension events (shape notices) have no handler.
   if (event.type < 0 || event.type >= LASTEvent) return;
   if (Handler handler = handlers_[static_cast<std::size_t>(event.type)]) (this->*handler)(event);
 }
@@ -418,8 +418,7 @@ void X11Backend::OnExpose(XEvent& event) {
   if (!window) return;
   Rect area;
   if (!window->OnExposed(event.xexpose, area)) return;
-  // Answered from the kept picture at once; the program hears of it too.
-  window->Repaint(area);
+  // The program presents that part of its picture again.
   Event out;
   out.type = Event::Type::Expose;
   out.window = window->id();

@@ -12,10 +12,8 @@
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
-#include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
-#include <X11/extensions/shmproto.h>
 #include <X11/keysym.h>
 
 namespace platform::x11 {
