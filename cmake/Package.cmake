@@ -1,6 +1,7 @@
 # The Debian package, made by CPack from the install rules:
 #   cmake --build <build> --target package   ->   <build>/baudora_<version>-1_<arch>.deb
-# Its dependencies are computed from the program's libraries (dpkg-shlibdeps), not listed here.
+# Its dependencies are computed from the program's libraries (dpkg-shlibdeps), but for fontconfig:
+# the program loads it while it finds its fonts and lets it go afterwards, so it is named here.
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "baudora")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
@@ -13,6 +14,7 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION "electronics")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfontconfig1")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The title's link hands the help page to xdg-open. About's icon and balloon talk to the session
 # bus through libsystemd, which the program loads when About is first used (so dpkg-shlibdeps

@@ -42,6 +42,9 @@ class FontService {
   // the glyph coverage over `target` in the colour (r, g, b). Nothing is drawn outside `clip`.
   virtual void Draw(FontId font, std::u32string_view text, int x, int baselineY, std::uint8_t r, std::uint8_t g,
                     std::uint8_t b, const MutablePixelView& target, const Rect& clip) = 0;
+  // Lets go of what only finding new fonts needs (a font lookup's library and tables). The fonts
+  // opened so far stay as they are; opening another one later takes longer.
+  virtual void ReleaseLookup() {}
 };
 
 // FreeType + fontconfig, shared by the headless and the X11 backends.

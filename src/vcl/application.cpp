@@ -46,6 +46,8 @@ void TApplication::Initialize() {
 void TApplication::SetTitle(const AnsiString& title) { title_ = title; }
 
 void TApplication::Run() {
+  // The forms of the start have opened their fonts; another font is rare from here on.
+  platform::Current().Fonts().ReleaseLookup();
   while (!terminated_) HandleMessage();
 }
 

@@ -32,6 +32,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 # Computed from the libraries the program links, so the X library must be among them.
 [[ $depends == *libx11-6* && $depends == *libc6* ]] || fail "Depends does not name the program's libraries"
+# fontconfig is loaded at run time (dlopen), where dpkg-shlibdeps cannot see it.
+[[ $depends == *libfontconfig1* ]] || fail "Depends does not name libfontconfig1, which finds the fonts"
 # libsystemd is loaded at About's first use, where dpkg-shlibdeps cannot see it.
 recommends=$(dpkg-deb -f "$deb" Recommends)
 echo "Recommends: $recommends"

@@ -384,6 +384,36 @@ TEST(FontFileTest, DamagedOrUnreadableFilesStillGiveAUsableFont) {
   std::filesystem::remove_all(dir);
 }
 
+// After the start the lookup is let go; fonts opened before stay, and new ones are found as a
+// service that never let go finds them, however often that happens.
+TEST(FontLookupReleaseTest, FontsOpenedBeforeAndAfterAreTheSameAsWithoutRelease) {
+  platform::freetype::FreeTypeFontService released;
+  platform::freetype::FreeTypeFontService kept;
+  const FontId before = released.Open(Request("MS Sans Serif"));
+  released.ReleaseLookup();
+  released.ReleaseLookup();  // twice is once
+
+  Picture picture(30, 16);
+  released.Draw(before, U"Hg", 1, 12, 0, 0, 0, picture.View(), {0, 0, 30, 16});
+  EXPECT_GT(picture.InkedPixels(), 0);
+
+  const FontRequest later[] = {Request("MS Sans Serif", 11, true, true), Request("sans-serif", 20),
+                               Request("No Such Family 4711", 9), Request("MS Sans Serif", 15)};
+  for (const FontRequest& request : later) {
+    SCOPED_TRACE(request.family + " " + std::to_string(request.pixelHeight));
+    const std::optional<platform::freetype::FaceSource> expected = kept.SourceOf(kept.Open(request));
+    const std::optional<platform::freetype::FaceSource> got = released.SourceOf(released.Open(request));
+    ASSERT_EQ(got.has_value(), expected.has_value());
+    if (got) {
+      EXPECT_EQ(got->path, expected->path);
+      EXPECT_EQ(got->syntheticBold, expected->syntheticBold);
+      EXPECT_EQ(got->syntheticItalic, expected->syntheticItalic);
+    }
+    released.ReleaseLookup();
+  }
+  EXPECT_EQ(released.Open(Request("MS Sans Serif")), before);
+}
+
 // The fallback file is a regular face, so bold and italic are made up there.
 class SyntheticStyleTest : public ::testing::Test {
  protected:

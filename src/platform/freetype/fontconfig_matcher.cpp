@@ -1,89 +1,130 @@
 #include "platform/freetype/fontconfig_matcher.h"
 
-#include <fontconfig/fontconfig.h>
+#include <malloc.h>
+
+#include "platform/freetype/fontconfig_library.h"
 
 namespace platform::freetype {
+
+struct FontconfigMatcher::Loaded {
+  std::unique_ptr<FontconfigLibrary> fc;
+  FcConfig* config = nullptr;
+
+  ~Loaded() {
+    if (config) fc->ConfigDestroy(config);  // before the library goes
+  }
+};
+
 namespace {
 
 const FcChar8* Text(const std::string& s) { return reinterpret_cast<const FcChar8*>(s.c_str()); }
 
-bool CarriesFamily(FcPattern* font, const std::string& family) {
+bool CarriesFamily(const FontconfigLibrary& fc, FcPattern* font, const std::string& family) {
   FcChar8* name = nullptr;
   // A face may list several names (e.g. its family and a width variant); any of them counts.
-  for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i)
-    if (FcStrCmpIgnoreCase(name, Text(family)) == 0) return true;
+  for (int i = 0; fc.PatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+    if (fc.StrCmpIgnoreCase(name, Text(family)) == 0) return true;
   return false;
 }
 
 // Whether any font of the configuration carries the family. fontconfig lists by a looser
 // comparison than CarriesFamily's, so without any such font no exact match can succeed, and its
 // costly substitution and scoring (most of a start's font work) can be skipped.
-bool Offered(FcConfig* config, const std::string& family) {
-  FcPattern* pattern = FcPatternCreate();
-  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+bool Offered(const FontconfigLibrary& fc, FcConfig* config, const std::string& family) {
+  FcPattern* pattern = fc.PatternCreate();
+  FcObjectSet* objects = fc.ObjectSetBuild(FC_FAMILY, nullptr);
   FcFontSet* fonts = nullptr;
-  if (pattern && objects && FcPatternAddString(pattern, FC_FAMILY, Text(family))) {
-    fonts = FcFontList(config, pattern, objects);
+  if (pattern && objects && fc.PatternAddString(pattern, FC_FAMILY, Text(family))) {
+    fonts = fc.FontList(config, pattern, objects);
   }
   const bool offered = !fonts || fonts->nfont > 0;  // when in doubt, match
-  if (fonts) FcFontSetDestroy(fonts);
-  if (objects) FcObjectSetDestroy(objects);
-  if (pattern) FcPatternDestroy(pattern);
+  if (fonts) fc.FontSetDestroy(fonts);
+  if (objects) fc.ObjectSetDestroy(objects);
+  if (pattern) fc.PatternDestroy(pattern);
   return offered;
 }
 
 }  // namespace
 
-FontconfigMatcher::FontconfigMatcher() : loader_([this] { config_ = FcInitLoadConfigAndFonts(); }) {}
-
-FontconfigMatcher::~FontconfigMatcher() {
-  if (_FcConfig* config = Config()) FcConfigDestroy(config);
+std::unique_ptr<FontconfigMatcher::Loaded> FontconfigMatcher::Load() {
+  auto loaded = std::make_unique<Loaded>();
+  loaded->fc = FontconfigLibrary::Load();
+  if (!loaded->fc) return nullptr;
+  loaded->config = loaded->fc->InitLoadConfigAndFonts();
+  if (!loaded->config) return nullptr;
+  return loaded;
 }
 
-_FcConfig* FontconfigMatcher::Config() const {
+FontconfigMatcher::FontconfigMatcher() : loader_([this] { loaded_ = Load(); }) {}
+
+FontconfigMatcher::~FontconfigMatcher() {
   if (loader_.joinable()) loader_.join();
-  return config_;
+}
+
+const FontconfigMatcher::Loaded* FontconfigMatcher::Get() const {
+  if (loader_.joinable()) loader_.join();
+  if (released_) {
+    released_ = false;
+    loaded_ = Load();
+  }
+  return loaded_.get();
+}
+
+void FontconfigMatcher::Release() {
+  if (loader_.joinable()) loader_.join();
+  if (!loaded_) return;  // never loaded (no library) or let go already
+  loaded_.reset();
+  released_ = true;
+#ifdef __GLIBC__
+  // What fontconfig freed lies in many small pieces between the program's own; whole pages of
+  // it go back to the system.
+  malloc_trim(0);
+#endif
 }
 
 std::optional<FaceSource> FontconfigMatcher::Match(const std::string& family, bool bold, bool italic, int pixelHeight,
                                                    bool exactFamily) const {
-  FcConfig* config = Config();
-  if (!config || (exactFamily && !Offered(config, family))) return std::nullopt;
-  FcPattern* pattern = FcPatternCreate();
+  const Loaded* loaded = Get();
+  if (!loaded) return std::nullopt;
+  const FontconfigLibrary& fc = *loaded->fc;
+  FcConfig* config = loaded->config;
+  if (exactFamily && !Offered(fc, config, family)) return std::nullopt;
+  FcPattern* pattern = fc.PatternCreate();
   if (!pattern) return std::nullopt;
-  FcPatternAddString(pattern, FC_FAMILY, Text(family));
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixelHeight);
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  fc.PatternAddString(pattern, FC_FAMILY, Text(family));
+  fc.PatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  fc.PatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  fc.PatternAddDouble(pattern, FC_PIXEL_SIZE, pixelHeight);
+  fc.ConfigSubstitute(config, pattern, FcMatchPattern);
+  fc.DefaultSubstitute(pattern);
 
   FcResult result = FcResultNoMatch;
-  FcPattern* font = FcFontMatch(config, pattern, &result);
-  FcPatternDestroy(pattern);
+  FcPattern* font = fc.FontMatch(config, pattern, &result);
+  fc.PatternDestroy(pattern);
   if (!font) return std::nullopt;
 
   std::optional<FaceSource> source;
   FcChar8* file = nullptr;
-  if (FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch && (!exactFamily || CarriesFamily(font, family))) {
+  if (fc.PatternGetString(font, FC_FILE, 0, &file) == FcResultMatch &&
+      (!exactFamily || CarriesFamily(fc, font, family))) {
     source.emplace();
     source->path = reinterpret_cast<const char*>(file);
     int index = 0;
-    if (FcPatternGetInteger(font, FC_INDEX, 0, &index) == FcResultMatch) source->index = index;
+    if (fc.PatternGetInteger(font, FC_INDEX, 0, &index) == FcResultMatch) source->index = index;
     // The usual configuration marks a face it had to embolden or slant (embolden, a shearing
     // matrix) and then reports the style asked for, not the file's own.
     int weight = FC_WEIGHT_REGULAR;
-    FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+    fc.PatternGetInteger(font, FC_WEIGHT, 0, &weight);
     int slant = FC_SLANT_ROMAN;
-    FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+    fc.PatternGetInteger(font, FC_SLANT, 0, &slant);
     FcBool embolden = FcFalse;
-    FcPatternGetBool(font, FC_EMBOLDEN, 0, &embolden);
+    fc.PatternGetBool(font, FC_EMBOLDEN, 0, &embolden);
     FcMatrix* matrix = nullptr;
-    const bool sheared = FcPatternGetMatrix(font, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix->xy != 0;
+    const bool sheared = fc.PatternGetMatrix(font, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix->xy != 0;
     source->syntheticBold = bold && (weight < FC_WEIGHT_DEMIBOLD || embolden);
     source->syntheticItalic = italic && (slant == FC_SLANT_ROMAN || sheared);
   }
-  FcPatternDestroy(font);
+  fc.PatternDestroy(font);
   return source;
 }
 

@@ -1,17 +1,17 @@
 // Finds font files through fontconfig. Owns its own configuration, so that destroying the
 // matcher frees what it loaded without tearing down fontconfig for other users in the process.
-// The configuration (dozens of XML files and the font caches) loads on a thread of its own from
-// construction on, so that the program's start goes on meanwhile (a display server answering the
-// connection); the first match waits for it.
+// The library and its configuration (dozens of XML files and the font caches) load on a thread of
+// their own from construction on, so that the program's start goes on meanwhile (a display server
+// answering the connection); the first match waits for them. Once the fonts of the start are
+// found they can be let go, and a later match loads them again.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "platform/freetype/face_source.h"
-
-struct _FcConfig;
 
 namespace platform::freetype {
 
@@ -27,10 +27,17 @@ class FontconfigMatcher {
   std::optional<FaceSource> Match(const std::string& family, bool bold, bool italic, int pixelHeight,
                                   bool exactFamily) const;
 
- private:
-  _FcConfig* Config() const;
+  // Unloads the library with its configuration and caches; the next match loads them again, on
+  // the caller's thread.
+  void Release();
 
-  mutable _FcConfig* config_ = nullptr;  // written by the loader until it is joined
+ private:
+  struct Loaded;
+  static std::unique_ptr<Loaded> Load();
+  const Loaded* Get() const;
+
+  mutable std::unique_ptr<Loaded> loaded_;  // written by the loader until it is joined
+  mutable bool released_ = false;
   mutable std::thread loader_;
 };
 

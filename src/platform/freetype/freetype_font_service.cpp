@@ -113,6 +113,10 @@ SizedFace* FreeTypeFontService::OpenFace(const FaceSource& source, int pixelHeig
   return faces_.back().get();
 }
 
+void FreeTypeFontService::ReleaseLookup() {
+  if (matcher_) matcher_->Release();
+}
+
 const FreeTypeFontService::Font& FreeTypeFontService::Get(FontId font) const {
   if (font <= 0 || static_cast<std::size_t>(font) >= fonts_.size()) return fonts_[0];
   return fonts_[static_cast<std::size_t>(font)];

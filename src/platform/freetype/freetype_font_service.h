@@ -41,6 +41,7 @@ class FreeTypeFontService final : public FontService {
   int Advance(FontId font, char32_t ch) override;
   void Draw(FontId font, std::u32string_view text, int x, int baselineY, std::uint8_t r, std::uint8_t g, std::uint8_t b,
             const MutablePixelView& target, const Rect& clip) override;
+  void ReleaseLookup() override;
 
   // Which file serves an opened font; nullopt for the null font.
   std::optional<FaceSource> SourceOf(FontId font) const;
