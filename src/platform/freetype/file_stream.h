@@ -2,6 +2,8 @@
 // whole file mapped into memory. FreeType keeps the few tables it needs and reads each glyph's
 // outline when it is loaded, so a face costs tens of kilobytes of heap rather than every page of
 // the file it happened to touch (half a megabyte resident for the two faces of the main window).
+// FreeType reads many fields two bytes at a time, from a few places in turn (a glyph's metrics,
+// then its outline), so small reads go through a cache of a few blocks.
 #pragma once
 
 #include <memory>
@@ -24,8 +26,28 @@ class FileStream {
   FT_StreamRec_* Stream() const { return stream_.get(); }
 
  private:
+  static constexpr unsigned long kBlockSize = 2048;
+  static constexpr int kBlocks = 8;
+
+  struct Block {
+    std::unique_ptr<unsigned char[]> bytes;
+    unsigned long offset = 0;
+    unsigned long length = 0;  // 0: nothing cached
+    unsigned long lastUse = 0;
+  };
+
   FileStream();
+  static unsigned long Read(FT_StreamRec_* stream, unsigned long offset, unsigned char* buffer, unsigned long count);
+  static void Close(FT_StreamRec_* stream);
+  // Reads from the file itself; what it got, short at the end of the file or on an error.
+  unsigned long ReadFile(unsigned long offset, unsigned char* buffer, unsigned long count) const;
+  // The cached block holding [offset, offset + count), read in place of the least recently used.
+  const Block& BlockFor(unsigned long offset, unsigned long count);
+
   std::unique_ptr<FT_StreamRec_> stream_;
+  int fd_ = -1;
+  Block blocks_[kBlocks];
+  unsigned long uses_ = 0;
 };
 
 }  // namespace platform::freetype
