@@ -32,7 +32,11 @@ class NativeWindow {
   void Hide();
   void SetOpacity(std::uint8_t alpha);
   void SetShape(const ShapeMask* mask);
-  void Present(const PixelView& picture, const Rect& dirty) { surface_.Present(picture, dirty); }
+  // Nothing of an unmapped window is kept by the server: the Expose after its map brings the
+  // picture.
+  void Present(const PixelView& picture, const Rect& dirty) {
+    if (mapped_) surface_.Present(picture, dirty);
+  }
   void SetCursor(Cursor cursor);
   // None until the program or the first entry of the pointer sets one.
   Cursor cursor() const { return cursor_; }

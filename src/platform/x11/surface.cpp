@@ -45,7 +45,7 @@ void Surface::Present(const PixelView& picture, const Rect& dirty) {
   const int width = area.Width();
   // Bands of about kBandBytes: a whole window at once would need as much memory again as its
   // picture, for the moment of one put.
-  constexpr int kBandBytes = 32 * 1024;
+  constexpr int kBandBytes = 16 * 1024;
   const int rows = std::clamp(kBandBytes / (4 * width), 1, area.Height());
   XImage* band = XCreateImage(display, connection_.visual(), connection_.depth(), ZPixmap, 0, nullptr,
                               static_cast<unsigned>(width), static_cast<unsigned>(rows), 32, 0);
