@@ -12,7 +12,8 @@
 # 255) against 231 requested sleeps of 1 ms as this machine really sleeps them, its biggest
 # mappings, its wake-ups while a hint shows and while its icon is in a tray (trayer, dunst and a
 # private session bus), and one change of the wanted rate with its repaint (main_window_bench
-# beside the program: the lowest of three medians, and its instructions under callgrind).
+# beside the program: the lowest of three medians on each processor, and its instructions under
+# callgrind).
 # Prints figures and targets; never fails on them.
 set -euo pipefail
 
@@ -199,12 +200,19 @@ fi
 # One change of the wanted rate, repaint included: time, and instructions under callgrind.
 rate_us="-" rate_ir="-" rate_all="-"
 if [[ -x $rate_bench ]]; then
-  # Three runs; the lowest median, as other programs on the machine only ever add to it.
-  for ((i = 0; i < 3; ++i)); do
-    "$rate_bench" 2000 | awk '/^baud1 text written/ {for (i = 1; i <= NF; ++i) if ($i == "median") print $(i + 1)}'
+  # Three runs on each processor (their speeds may differ a lot on a shared virtual machine, and
+  # the scheduler picks one at random); the lowest median, as other programs on the machine only
+  # ever add to it. All medians are printed, by processor.
+  cpus=$(taskset -pc $$ 2>/dev/null | awk -F': ' '{print $2}' | tr ',' ' ')
+  [[ -n $cpus && $cpus != *-* ]] || cpus=$(seq -s ' ' 0 $(($(nproc) - 1)))
+  for cpu in $cpus; do
+    for ((i = 0; i < 3; ++i)); do
+      taskset -c "$cpu" "$rate_bench" 2000 |
+        awk -v cpu="$cpu" '/^baud1 text written/ {for (i = 1; i <= NF; ++i) if ($i == "median") print $(i + 1), "cpu" cpu}'
+    done
   done >"$work/rate.txt"
-  rate_us=$(sort -g "$work/rate.txt" | head -n 1)
-  rate_all=$(paste -sd ' ' "$work/rate.txt")
+  rate_us=$(sort -g "$work/rate.txt" | head -n 1 | awk '{print $1}')
+  rate_all=$(awk '{by[$2] = by[$2] (by[$2] == "" ? "" : " ") $1} END {for (c in by) printf "%s%s: %s", (n++ ? "; " : ""), c, by[c]}' "$work/rate.txt")
   if command -v valgrind >/dev/null; then
     # The benchmark dumps the counts of its timed changes alone (callgrind client requests); the
     # GUI thread's, not the font loader's (thread 1's file of that dump).
