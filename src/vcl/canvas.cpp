@@ -160,7 +160,18 @@ class Painter {
     x1 = std::min(x1, right_);
     if (x1 <= x0) return;
     std::uint8_t* p = At(x0, y);
-    for (i64 x = x0; x < x1; ++x, p += 3) {
+    i64 n = x1 - x0;
+    // Four pixels make twelve bytes of a repeating pattern, stored in two moves, not twelve.
+    if (n >= 4) {
+      std::uint8_t four[12];
+      for (int i = 0; i < 12; i += 3) {
+        four[i] = c.b;
+        four[i + 1] = c.g;
+        four[i + 2] = c.r;
+      }
+      for (; n >= 4; n -= 4, p += 12) std::memcpy(p, four, sizeof four);
+    }
+    for (; n > 0; --n, p += 3) {
       p[0] = c.b;
       p[1] = c.g;
       p[2] = c.r;
