@@ -19,14 +19,19 @@ session_pid() {
   fail "the private session runs no $1"
 }
 
-# same_window WHEN: the window is where it was, as translucent as it was, see-through at its
-# corners, and it answers: the clock box reads as before.
+# same_window WHEN composited|plain: the window is where it was, as translucent as it was (opaque
+# white without a compositor), see-through at its corners, and it answers: the clock box reads
+# as before.
 same_window() {
   window_origin
   expect "$WIN_X,$WIN_Y" "$X0,$Y0" "$1: position"
   expect "$(opacity)" "$OPACITY_230" "$1: opacity property"
   if [[ $2 == composited ]]; then
     wait_screen_colour $((WIN_X + 150)) $((WIN_Y + 141)) "$(blend FFFFFF "$BACKDROP" 230)" 3 "$1: body colour"
+  else
+    # Unredirected, the window's content is gone from the server: the program draws it again
+    # when the server reports it exposed.
+    wait_screen_colour $((WIN_X + 150)) $((WIN_Y + 141)) FFFFFF 3 "$1: body colour"
   fi
   local corner x y
   for corner in "0 0" "296 224"; do
