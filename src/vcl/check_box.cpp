@@ -11,7 +11,7 @@ namespace vcl {
 
 namespace {
 // The caption starts this far right of the box's left edge.
-constexpr int kCaptionLeft = kCheckBoxSize + 4;
+int CaptionLeft(int zoom) { return (kCheckBoxSize + 4) * zoom; }
 }  // namespace
 
 const TClassInfo& TCheckBox::StaticClass() {
@@ -118,7 +118,8 @@ void TCheckBox::DoExit() {
 }
 
 TRect TCheckBox::CaptionRect(TCanvas& canvas) const {
-  TRect r{kCaptionLeft, 0, kCaptionLeft, 0};
+  const int left = CaptionLeft(GlyphZoom(CurrentPPI()));
+  TRect r{left, 0, left, 0};
   DrawTextAnsi(canvas, Caption(), r, DT_CALCRECT | DT_SINGLELINE);
   const int top = (Height() - r.Height()) / 2;
   return {r.left, top, std::min(r.right, Width()), top + r.Height()};
@@ -131,7 +132,8 @@ void TCheckBox::Paint(TCanvas& canvas) {
   TCheckGlyphState glyph = TCheckGlyphState::Unchecked;
   if (state_ == TCheckBoxState::cbChecked) glyph = TCheckGlyphState::Checked;
   if (state_ == TCheckBoxState::cbGrayed) glyph = TCheckGlyphState::Grayed;
-  DrawCheckGlyph(canvas, 0, (Height() - kCheckBoxSize) / 2, glyph, pushed_, Enabled());
+  const int zoom = GlyphZoom(CurrentPPI());
+  DrawCheckGlyph(canvas, 0, (Height() - kCheckBoxSize * zoom) / 2, glyph, pushed_, Enabled(), zoom);
   canvas.Font().Assign(FontRef());
   const TRect text = CaptionRect(canvas);
   DrawControlText(canvas, text, Caption(), DT_SINGLELINE, Enabled());

@@ -56,6 +56,31 @@ constexpr std::array<Span, 4> kDot = {{{5, 6}, {4, 7}, {4, 7}, {5, 6}}};
 
 bool In(const std::array<Span, kRadioSize>& disc, int x, int y) { return x >= disc[y].first && x <= disc[y].last; }
 
+// Drawing in the pixels of a glyph's pattern: the pattern's pixel (col, row) covers zoom x zoom
+// pixels of the canvas from (x, y) on.
+struct Cells {
+  TCanvas& canvas;
+  int x, y, zoom;
+
+  // Columns c0..c1-1 of rows r0..r1-1.
+  void Area(int c0, int r0, int c1, int r1, TColor color) const {
+    Fill(canvas, x + c0 * zoom, y + r0 * zoom, x + c1 * zoom, y + r1 * zoom, color);
+  }
+  void Run(int c0, int c1, int row, TColor color) const {
+    if (c0 <= c1) Area(c0, row, c1 + 1, row + 1, color);
+  }
+  void Column(int col, int r0, int r1, TColor color) const {
+    if (r0 <= r1) Area(col, r0, col + 1, r1 + 1, color);
+  }
+  // As Ring, in pattern pixels.
+  void Ring(int left, int top, int right, int bottom, TColor topLeft, TColor bottomRight) const {
+    Run(left, right - 2, top, topLeft);
+    Column(left, top, bottom - 2, topLeft);
+    Run(left, right - 1, bottom - 1, bottomRight);
+    Column(right - 1, top, bottom - 2, bottomRight);
+  }
+};
+
 }  // namespace
 
 void DrawSunkenEdge(TCanvas& canvas, const TRect& r) {
@@ -141,21 +166,25 @@ int DrawGroupFrame(TCanvas& canvas, const TRect& bounds, const AnsiString& capti
   return captionHeight;
 }
 
-void DrawCheckGlyph(TCanvas& canvas, int x, int y, TCheckGlyphState state, bool pushed, bool enabled) {
+void DrawCheckGlyph(TCanvas& canvas, int x, int y, TCheckGlyphState state, bool pushed, bool enabled, int zoom) {
+  const Cells cells{canvas, x, y, std::max(1, zoom)};
   const int last = kCheckBoxSize - 1;
-  DrawSunkenEdge(canvas, {x, y, x + kCheckBoxSize, y + kCheckBoxSize});
+  // The sunken edge's two rings, in pattern pixels.
+  cells.Ring(0, 0, kCheckBoxSize, kCheckBoxSize, clBtnShadow, clBtnHighlight);
+  cells.Ring(1, 1, kCheckBoxSize - 1, kCheckBoxSize - 1, cl3DDkShadow, cl3DLight);
   const TColor face = (pushed || !enabled || state == TCheckGlyphState::Grayed) ? clBtnFace : clWindow;
-  for (int row = y + 2; row <= y + last - 2; ++row) Run(canvas, x + 2, x + last - 2, row, face);
+  cells.Area(2, 2, last - 1, last - 1, face);
   if (state == TCheckGlyphState::Unchecked) return;
   const TColor mark = (enabled && state == TCheckGlyphState::Checked) ? clWindowText : clBtnShadow;
   // The classic tick: seven columns three pixels tall, down for three, then up for four.
   for (int i = 0; i < 7; ++i) {
     const int top = i <= 2 ? 5 + i : 9 - i;
-    Column(canvas, x + 3 + i, y + top, y + top + 2, mark);
+    cells.Column(3 + i, top, top + 2, mark);
   }
 }
 
-void DrawRadioGlyph(TCanvas& canvas, int x, int y, bool checked, bool pushed, bool enabled) {
+void DrawRadioGlyph(TCanvas& canvas, int x, int y, bool checked, bool pushed, bool enabled, int zoom) {
+  const Cells cells{canvas, x, y, std::max(1, zoom)};
   const TColor face = (pushed || !enabled) ? clBtnFace : clWindow;
   for (int row = 0; row < kRadioSize; ++row) {
     for (int col = 0; col < kRadioSize; ++col) {
@@ -170,12 +199,12 @@ void DrawRadioGlyph(TCanvas& canvas, int x, int y, bool checked, bool pushed, bo
       } else {
         c = face;
       }
-      canvas.Pixel(x + col, y + row, c);
+      cells.Area(col, row, col + 1, row + 1, c);
     }
   }
   if (!checked) return;
   const TColor dot = enabled ? clWindowText : clBtnShadow;
-  for (int row = 0; row < 4; ++row) Run(canvas, x + kDot[row].first, x + kDot[row].last, y + 4 + row, dot);
+  for (int row = 0; row < 4; ++row) cells.Run(kDot[row].first, kDot[row].last, 4 + row, dot);
 }
 
 }  // namespace vcl

@@ -4,6 +4,7 @@
 // box and the 12 x 12 radio circle.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "vcl/canvas.h"
@@ -38,15 +39,22 @@ int DrawGroupFrame(TCanvas& canvas, const TRect& bounds, const AnsiString& capti
 // grey over a white relief when disabled.
 void DrawControlText(TCanvas& canvas, TRect r, const AnsiString& text, std::uint32_t flags, bool enabled);
 
+// How many times the pixel-drawn pieces (check box, radio circle, the small buttons and their
+// arrows) grow at a control's resolution: whole factors, so that they keep their crisp pattern:
+// 1 below 192 dpi, 2 from 192, 3 from 288.
+inline int GlyphZoom(int pixelsPerInch) { return std::max(1, pixelsPerInch / 96); }
+// An arrow's odd base width `width` at a zoom, still odd.
+inline int ZoomedArrowWidth(int width, int zoom) { return zoom * (width - 1) + 1; }
+
 enum class TCheckGlyphState { Unchecked, Checked, Grayed };
 
 constexpr int kCheckBoxSize = 13;
 constexpr int kRadioSize = 12;
 
-// A 13 x 13 box in the sunken edge with its top-left at (x, y); `pushed` (held down or disabled)
-// fills the box with the button face instead of the window colour.
-void DrawCheckGlyph(TCanvas& canvas, int x, int y, TCheckGlyphState state, bool pushed, bool enabled);
-// A sunken 12 x 12 circle with its top-left at (x, y), with a dot when checked.
-void DrawRadioGlyph(TCanvas& canvas, int x, int y, bool checked, bool pushed, bool enabled);
+// A 13 x 13 box (times the zoom) in the sunken edge with its top-left at (x, y); `pushed` (held
+// down or disabled) fills the box with the button face instead of the window colour.
+void DrawCheckGlyph(TCanvas& canvas, int x, int y, TCheckGlyphState state, bool pushed, bool enabled, int zoom = 1);
+// A sunken 12 x 12 circle (times the zoom) with its top-left at (x, y), with a dot when checked.
+void DrawRadioGlyph(TCanvas& canvas, int x, int y, bool checked, bool pushed, bool enabled, int zoom = 1);
 
 }  // namespace vcl

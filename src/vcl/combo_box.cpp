@@ -189,7 +189,8 @@ void TComboBox::KeyPress(char& key) {
 
 TRect TComboBox::ButtonRect() const {
   const int b = BorderWidth();
-  return {std::max(b, Width() - b - kButtonWidth), b, Width() - b, std::max(b, Height() - b)};
+  const int width = kButtonWidth * GlyphZoom(CurrentPPI());
+  return {std::max(b, Width() - b - width), b, Width() - b, std::max(b, Height() - b)};
 }
 
 TRect TComboBox::EditRect() const {
@@ -253,8 +254,9 @@ void TComboBox::Paint(TCanvas& canvas) {
   const bool down = buttonPressed_ && buttonPressedInside_;
   DrawButtonFace(canvas, r, down);
   const int shift = down ? 1 : 0;
-  DrawArrowGlyph(canvas, (r.left + r.right - 1) / 2 + shift, (r.top + r.bottom - 1) / 2 + shift, 7,
-                 TArrowDirection::Down, Enabled() ? clBtnText : clGrayText);
+  DrawArrowGlyph(canvas, (r.left + r.right - 1) / 2 + shift, (r.top + r.bottom - 1) / 2 + shift,
+                 ZoomedArrowWidth(7, GlyphZoom(CurrentPPI())), TArrowDirection::Down,
+                 Enabled() ? clBtnText : clGrayText);
 }
 
 }  // namespace vcl

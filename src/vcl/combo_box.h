@@ -63,7 +63,7 @@ class TComboBox : public TCustomEdit {
   void DoExit() override;
   void FocusRemoved() override;
 
-  static constexpr int kButtonWidth = 16;
+  static constexpr int kButtonWidth = 16;  // at 96 dpi; whole factors more from 192 (GlyphZoom)
 
  protected:
   TRect EditRect() const override;

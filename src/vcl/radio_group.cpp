@@ -11,7 +11,7 @@ namespace vcl {
 
 namespace {
 // The caption of an item starts this far right of its button's left edge.
-constexpr int kCaptionLeft = kRadioSize + 4;
+int CaptionLeft(int zoom) { return (kRadioSize + 4) * zoom; }
 }  // namespace
 
 const TClassInfo& TRadioGroup::StaticClass() {
@@ -180,11 +180,13 @@ void TRadioGroup::Paint(TCanvas& canvas) {
   DrawGroupFrame(canvas, ClientRect(), Caption(), Color(), Enabled());
   TCustomForm* form = ParentForm();
   const bool showFocus = Focused() && form && form->Active();
+  const int zoom = GlyphZoom(CurrentPPI());
   for (int i = 0; i < items_.Count(); ++i) {
     const TRect button = ButtonRect(i);
-    DrawRadioGlyph(canvas, button.left, button.top + (button.Height() - kRadioSize) / 2, i == itemIndex_,
-                   i == pushedItem_, Enabled());
-    TRect text{button.left + kCaptionLeft, 0, button.left + kCaptionLeft, 0};
+    DrawRadioGlyph(canvas, button.left, button.top + (button.Height() - kRadioSize * zoom) / 2, i == itemIndex_,
+                   i == pushedItem_, Enabled(), zoom);
+    const int left = button.left + CaptionLeft(zoom);
+    TRect text{left, 0, left, 0};
     DrawTextAnsi(canvas, items_.Strings(i), text, DT_CALCRECT | DT_SINGLELINE);
     const int top = button.top + (button.Height() - text.Height()) / 2;
     text = {text.left, top, std::min(text.right, button.right), top + text.Height()};

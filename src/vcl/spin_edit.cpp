@@ -101,7 +101,8 @@ void TSpinEdit::KeyPress(char& key) {
 TRect TSpinEdit::ButtonsRect() const {
   // Inside the sunken edge, a pixel clear of its right and bottom.
   const int b = BorderWidth();
-  return {Width() - b - 1 - kButtonWidth, b, Width() - b - 1, std::max(b, Height() - b - 1)};
+  const int width = kButtonWidth * GlyphZoom(CurrentPPI());
+  return {Width() - b - 1 - width, b, Width() - b - 1, std::max(b, Height() - b - 1)};
 }
 
 TRect TSpinEdit::UpButtonRect() const {
@@ -204,7 +205,8 @@ void TSpinEdit::Paint(TCanvas& canvas) {
     const bool down = pressed_ == b && pressedInside_;
     DrawButtonFace(canvas, r, down);
     const int shift = down ? 1 : 0;
-    DrawArrowGlyph(canvas, (r.left + r.right - 1) / 2 + shift, (r.top + r.bottom - 1) / 2 + shift, 5,
+    DrawArrowGlyph(canvas, (r.left + r.right - 1) / 2 + shift, (r.top + r.bottom - 1) / 2 + shift,
+                   ZoomedArrowWidth(5, GlyphZoom(CurrentPPI())),
                    b == TSpinButton::Up ? TArrowDirection::Up : TArrowDirection::Down, glyph);
   }
 }

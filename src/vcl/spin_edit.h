@@ -53,7 +53,7 @@ class TSpinEdit : public TCustomEdit {
   // The held button repeats after this long, then at this interval.
   static constexpr int kRepeatDelay = 400;
   static constexpr int kRepeatInterval = 100;
-  static constexpr int kButtonWidth = 15;
+  static constexpr int kButtonWidth = 15;  // at 96 dpi; whole factors more from 192 (GlyphZoom)
 
  protected:
   TRect EditRect() const override;

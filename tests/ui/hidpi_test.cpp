@@ -3,6 +3,7 @@
 // follow the sizes), the pictures by whole factors with square pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -88,6 +89,27 @@ TEST_P(HiDpiTest, PicturesGrowByWholeFactorsOnly) {
     }
   }
   EXPECT_GT(drawn, 40) << "the About picture is not drawn";
+}
+
+// The check box, the radio circles and the small buttons are drawn pixel by pixel: like the
+// pictures they grow by whole factors, and their buttons are as much wider.
+TEST_P(HiDpiTest, CheckBoxAndSmallButtonsGrowByWholeFactors) {
+  const int zoom = std::max(1, Dpi() / 96);
+  EXPECT_EQ(Form().fosc->UpButtonRect().Width(), 15 * zoom);
+  EXPECT_EQ(Form().ubrr->DownButtonRect().Width(), 15 * zoom);
+  EXPECT_EQ(Form().baud1->ButtonRect().Width(), 16 * zoom);
+
+  // The box's inner ring is dark along the top from its second to its eleventh pattern pixel, and
+  // light in its right column: each pattern pixel a zoom × zoom block.
+  const vcl::TControl& box = *Form().ckdiv;
+  const int top = (box.Height() - 13 * zoom) / 2;
+  const Rgb dark{0x40, 0x40, 0x40};  // the 3-D dark shadow
+  for (int dy = 0; dy < zoom; ++dy) {
+    EXPECT_EQ(PixelOf(box, {zoom, top + zoom + dy}), dark);
+    EXPECT_EQ(PixelOf(box, {11 * zoom - 1, top + zoom + dy}), dark);
+    EXPECT_NE(PixelOf(box, {11 * zoom, top + zoom + dy}), dark);
+  }
+  EXPECT_NE(PixelOf(box, {2 * zoom, top + 2 * zoom}), dark);  // the face inside
 }
 
 TEST_P(HiDpiTest, TextsFitTheirPlaces) {
