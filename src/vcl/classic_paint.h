@@ -13,7 +13,7 @@ namespace vcl {
 
 // The two-pixel sunken edge just inside r: shadow and dark shadow at the top and left,
 // highlight and light at the bottom and right. The one edge of every sunken box: edit boxes,
-// spin edits, combo boxes and the check box's square.
+// spin edits and combo boxes (the check box's square has the same two rings in its own pattern).
 void DrawSunkenEdge(TCanvas& canvas, const TRect& r);
 
 // A button face filling r. Raised: light, highlight, shadow and dark shadow edges. Pressed:
