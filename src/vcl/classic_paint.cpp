@@ -19,24 +19,38 @@ void Fill(TCanvas& canvas, int left, int top, int right, int bottom, TColor colo
   brush = saved;
 }
 
-// One horizontal run of pixels, x0..x1 inclusive.
-void Run(TCanvas& canvas, int x0, int x1, int y, TColor color) {
-  if (x0 <= x1) Fill(canvas, x0, y, x1 + 1, y + 1, color);
-}
+// Drawing in the pixels of a pattern: the pattern's pixel (col, row) covers zoom x zoom pixels of
+// the canvas from (x, y) on. At zoom 1 from (0, 0) the pattern's pixels are the canvas's own.
+struct Cells {
+  TCanvas& canvas;
+  int x = 0, y = 0, zoom = 1;
 
-// One vertical run of pixels, y0..y1 inclusive.
-void Column(TCanvas& canvas, int x, int y0, int y1, TColor color) {
-  if (y0 <= y1) Fill(canvas, x, y0, x + 1, y1 + 1, color);
-}
+  // Columns c0..c1-1 of rows r0..r1-1.
+  void Area(int c0, int r0, int c1, int r1, TColor color) const {
+    Fill(canvas, x + c0 * zoom, y + r0 * zoom, x + c1 * zoom, y + r1 * zoom, color);
+  }
+  // One horizontal run, c0..c1 inclusive.
+  void Run(int c0, int c1, int row, TColor color) const {
+    if (c0 <= c1) Area(c0, row, c1 + 1, row + 1, color);
+  }
+  // One vertical run, r0..r1 inclusive.
+  void Column(int col, int r0, int r1, TColor color) const {
+    if (r0 <= r1) Area(col, r0, col + 1, r1 + 1, color);
+  }
+  // One ring of an edge: `topLeft` along the top and left, `bottomRight` along the bottom and
+  // right (which take the two corners they share with the others).
+  void Ring(int left, int top, int right, int bottom, TColor topLeft, TColor bottomRight) const {
+    Run(left, right - 2, top, topLeft);
+    Column(left, top, bottom - 2, topLeft);
+    Run(left, right - 1, bottom - 1, bottomRight);
+    Column(right - 1, top, bottom - 2, bottomRight);
+  }
+};
 
-// One ring of an edge: `topLeft` along the top and left, `bottomRight` along the bottom and right
-// (which take the two corners they share with the others).
+void Run(TCanvas& canvas, int x0, int x1, int y, TColor color) { Cells{canvas}.Run(x0, x1, y, color); }
+
 void Ring(TCanvas& canvas, const TRect& r, TColor topLeft, TColor bottomRight) {
-  if (r.Empty()) return;
-  Run(canvas, r.left, r.right - 2, r.top, topLeft);
-  Column(canvas, r.left, r.top, r.bottom - 2, topLeft);
-  Run(canvas, r.left, r.right - 1, r.bottom - 1, bottomRight);
-  Column(canvas, r.right - 1, r.top, r.bottom - 2, bottomRight);
+  if (!r.Empty()) Cells{canvas}.Ring(r.left, r.top, r.right, r.bottom, topLeft, bottomRight);
 }
 
 TRect Inset(const TRect& r, int d) { return {r.left + d, r.top + d, r.right - d, r.bottom - d}; }
@@ -55,31 +69,6 @@ constexpr std::array<Span, kRadioSize> kMiddle = {
 constexpr std::array<Span, 4> kDot = {{{5, 6}, {4, 7}, {4, 7}, {5, 6}}};
 
 bool In(const std::array<Span, kRadioSize>& disc, int x, int y) { return x >= disc[y].first && x <= disc[y].last; }
-
-// Drawing in the pixels of a glyph's pattern: the pattern's pixel (col, row) covers zoom x zoom
-// pixels of the canvas from (x, y) on.
-struct Cells {
-  TCanvas& canvas;
-  int x, y, zoom;
-
-  // Columns c0..c1-1 of rows r0..r1-1.
-  void Area(int c0, int r0, int c1, int r1, TColor color) const {
-    Fill(canvas, x + c0 * zoom, y + r0 * zoom, x + c1 * zoom, y + r1 * zoom, color);
-  }
-  void Run(int c0, int c1, int row, TColor color) const {
-    if (c0 <= c1) Area(c0, row, c1 + 1, row + 1, color);
-  }
-  void Column(int col, int r0, int r1, TColor color) const {
-    if (r0 <= r1) Area(col, r0, col + 1, r1 + 1, color);
-  }
-  // As Ring, in pattern pixels.
-  void Ring(int left, int top, int right, int bottom, TColor topLeft, TColor bottomRight) const {
-    Run(left, right - 2, top, topLeft);
-    Column(left, top, bottom - 2, topLeft);
-    Run(left, right - 1, bottom - 1, bottomRight);
-    Column(right - 1, top, bottom - 2, bottomRight);
-  }
-};
 
 }  // namespace
 
