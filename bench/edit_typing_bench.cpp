@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/headless/headless_backend.h"
-#include "vcl/application.h"
-#include "vcl/edit.h"
+#include "vcl/controls/edit.h"
+#include "vcl/forms/application.h"
 
 namespace {
 

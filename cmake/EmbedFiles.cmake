@@ -1,6 +1,6 @@
 # Script mode: writes OUT from the files in INPUTS (a ;-list). Each becomes an entry named
-# after its file name in the table that vcl/resources.h reads.
-set(body "#include \"vcl/resources.h\"\n\nnamespace {\n")
+# after its file name in the table that vcl/core/resources.h reads.
+set(body "#include \"vcl/core/resources.h\"\n\nnamespace {\n")
 set(table "")
 set(index 0)
 foreach(path IN LISTS INPUTS)

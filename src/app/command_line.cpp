@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "app/version_record.h"
-#include "platform/utf8.h"
+#include "runtime/utf8.h"
 
 namespace baudora {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "vcl/application.h"
-#include "vcl/font.h"
+#include "vcl/forms/application.h"
+#include "vcl/graphics/font.h"
 
 namespace baudora {
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "app/hhint.h"
-#include "vcl/bitmap.h"
-#include "vcl/hint_window.h"
+#include "vcl/forms/hint_window.h"
+#include "vcl/graphics/bitmap.h"
 
 namespace baudora {
 

@@ -2,10 +2,10 @@
 
 #include "app/settings.h"
 #include "app/to_tray.h"
-#include "app/uart_math.h"
-#include "vcl/application.h"
-#include "vcl/codepage.h"
-#include "vcl/sysutils.h"
+#include "calc/uart_math.h"
+#include "runtime/codepage.h"
+#include "runtime/sysutils.h"
+#include "vcl/forms/application.h"
 #include "winapi/shell.h"
 #include "winapi/timing.h"
 

@@ -4,17 +4,17 @@
 #include <cstdint>
 
 #include "app/hhint.h"
-#include "vcl/check_box.h"
-#include "vcl/combo_box.h"
-#include "vcl/edit.h"
-#include "vcl/form.h"
-#include "vcl/group_box.h"
-#include "vcl/image.h"
-#include "vcl/label.h"
-#include "vcl/menu.h"
-#include "vcl/radio_group.h"
-#include "vcl/shape.h"
-#include "vcl/spin_edit.h"
+#include "vcl/controls/check_box.h"
+#include "vcl/controls/combo_box.h"
+#include "vcl/controls/edit.h"
+#include "vcl/controls/group_box.h"
+#include "vcl/controls/image.h"
+#include "vcl/controls/label.h"
+#include "vcl/controls/radio_group.h"
+#include "vcl/controls/shape.h"
+#include "vcl/controls/spin_edit.h"
+#include "vcl/forms/form.h"
+#include "vcl/forms/menu.h"
 
 namespace baudora {
 

@@ -2,7 +2,7 @@
 
 #include "app/hhint.h"
 #include "app/main_form.h"
-#include "vcl/standard_classes.h"
+#include "vcl/controls/standard_classes.h"
 
 namespace baudora {
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "vcl/application.h"
+#include "vcl/forms/application.h"
 
 namespace baudora {
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "vcl/message.h"
-#include "vcl/types.h"
+#include "vcl/core/message.h"
+#include "vcl/core/types.h"
 #include "winapi/notify_icon.h"
 
 namespace baudora {

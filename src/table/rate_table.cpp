@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <stdexcept>
 
-#include "vcl/int128.h"
+#include "runtime/int128.h"
 
 namespace table {
 namespace {

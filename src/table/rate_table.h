@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/uart_math.h"
+#include "calc/uart_math.h"
 
 namespace table {
 

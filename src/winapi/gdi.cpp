@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "vcl/canvas.h"
+#include "vcl/graphics/canvas.h"
 #include "winapi/window_pos.h"
 
 namespace winapi {

@@ -3,7 +3,7 @@
 // screen itself, which only the desktop window's GetWindowDC gives.
 #pragma once
 
-#include "vcl/draw_text.h"
+#include "vcl/graphics/draw_text.h"
 #include "winapi/windows_types.h"
 
 namespace vcl {
@@ -48,8 +48,8 @@ int ReleaseDC(HWND window, HDC dc);
 BOOL BitBlt(HDC dest, int x, int y, int cx, int cy, HDC source, int xSrc, int ySrc, DWORD rop);
 
 // Text in a rectangle, `count` characters (-1: up to the terminating NUL), with the DT_ rules of
-// vcl/draw_text.h in the context's font and font colour, the background of each line filled with
-// the context's brush unless it is clear. With DT_CALCRECT only measures: `rect` keeps its left
+// vcl/graphics/draw_text.h in the context's font and font colour, the background of each line
+// filled with the context's brush unless it is clear. With DT_CALCRECT only measures: `rect` keeps its left
 // and top and gets the text's right and bottom. Returns the height of the text, 0 when nothing
 // could be drawn (no context, no rectangle, the screen's context).
 int DrawTextA(HDC dc, LPCSTR text, int count, RECT* rect, UINT format);

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "vcl/bitmap.h"
-#include "vcl/resources.h"
+#include "vcl/core/resources.h"
+#include "vcl/graphics/bitmap.h"
 #include "winapi/system_icons.h"
 
 namespace winapi {

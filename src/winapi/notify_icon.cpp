@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "platform/backend.h"
-#include "vcl/codepage.h"
-#include "vcl/tray_messages.h"
+#include "runtime/codepage.h"
+#include "vcl/forms/tray_messages.h"
 #include "winapi/icons.h"
 
 namespace winapi {

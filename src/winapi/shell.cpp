@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/backend.h"
-#include "vcl/codepage.h"
+#include "runtime/codepage.h"
 
 namespace winapi {
 

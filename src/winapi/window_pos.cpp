@@ -1,7 +1,7 @@
 #include "winapi/window_pos.h"
 
 #include "platform/backend.h"
-#include "vcl/application.h"
+#include "vcl/forms/application.h"
 
 namespace winapi {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "vcl/image_codec.h"
+#include "vcl/graphics/image_codec.h"
 
 namespace {
 

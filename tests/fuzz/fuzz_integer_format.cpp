@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/uart_math.h"
+#include "calc/uart_math.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "vcl/layout_parser.h"
+#include "vcl/layout/layout_parser.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/utf8.h"
-#include "vcl/codepage.h"
+#include "runtime/codepage.h"
+#include "runtime/utf8.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "app/to_tray.h"
 #include "main_window_fixture.h"
-#include "vcl/menu_popup.h"
+#include "vcl/forms/menu_popup.h"
 #include "winapi/icons.h"
 
 namespace baudora::uitest {

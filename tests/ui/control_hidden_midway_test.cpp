@@ -9,14 +9,14 @@
 
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
-#include "vcl/application.h"
-#include "vcl/check_box.h"
-#include "vcl/combo_box.h"
-#include "vcl/edit.h"
-#include "vcl/group_box.h"
-#include "vcl/label.h"
-#include "vcl/radio_group.h"
-#include "vcl/spin_edit.h"
+#include "vcl/controls/check_box.h"
+#include "vcl/controls/combo_box.h"
+#include "vcl/controls/edit.h"
+#include "vcl/controls/group_box.h"
+#include "vcl/controls/label.h"
+#include "vcl/controls/radio_group.h"
+#include "vcl/controls/spin_edit.h"
+#include "vcl/forms/application.h"
 
 namespace {
 

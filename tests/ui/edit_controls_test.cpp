@@ -10,17 +10,17 @@
 
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
-#include "vcl/application.h"
-#include "vcl/codepage.h"
-#include "vcl/combo_box.h"
-#include "vcl/combo_list.h"
-#include "vcl/edit.h"
-#include "vcl/layout_loader.h"
-#include "vcl/menu.h"
-#include "vcl/menu_popup.h"
-#include "vcl/spin_edit.h"
-#include "vcl/standard_classes.h"
-#include "vcl/sysutils.h"
+#include "runtime/codepage.h"
+#include "runtime/sysutils.h"
+#include "vcl/controls/combo_box.h"
+#include "vcl/controls/combo_list.h"
+#include "vcl/controls/edit.h"
+#include "vcl/controls/spin_edit.h"
+#include "vcl/controls/standard_classes.h"
+#include "vcl/forms/application.h"
+#include "vcl/forms/menu.h"
+#include "vcl/forms/menu_popup.h"
+#include "vcl/layout/layout_loader.h"
 
 namespace {
 

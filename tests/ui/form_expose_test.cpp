@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "plain_form_fixture.h"
-#include "vcl/control.h"
+#include "vcl/forms/control.h"
 
 namespace uitest {
 namespace {

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "plain_form_fixture.h"
-#include "vcl/application.h"
-#include "vcl/check_box.h"
-#include "vcl/label.h"
-#include "vcl/radio_group.h"
+#include "vcl/controls/check_box.h"
+#include "vcl/controls/label.h"
+#include "vcl/controls/radio_group.h"
+#include "vcl/forms/application.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "app/hhint_window.h"
 #include "hint_test_fixture.h"
-#include "vcl/codepage.h"
-#include "vcl/label.h"
-#include "vcl/layout_loader.h"
+#include "runtime/codepage.h"
+#include "vcl/controls/label.h"
+#include "vcl/layout/layout_loader.h"
 
 namespace baudora::uitest {
 namespace {

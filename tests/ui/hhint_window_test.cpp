@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "hint_test_fixture.h"
-#include "vcl/codepage.h"
+#include "runtime/codepage.h"
 
 namespace baudora::uitest {
 namespace {

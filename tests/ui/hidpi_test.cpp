@@ -9,8 +9,8 @@
 
 #include "main_window_fixture.h"
 #include "platform/headless/headless_fonts.h"
-#include "vcl/bitmap.h"
-#include "vcl/codepage.h"
+#include "runtime/codepage.h"
+#include "vcl/graphics/bitmap.h"
 
 namespace baudora::uitest {
 namespace {

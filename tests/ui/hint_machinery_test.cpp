@@ -5,7 +5,7 @@
 #include "app/hhint.h"
 #include "app/hhint_window.h"
 #include "hint_test_fixture.h"
-#include "vcl/label.h"
+#include "vcl/controls/label.h"
 #include "winapi/window_pos.h"
 
 namespace baudora::uitest {

@@ -12,8 +12,8 @@
 #include "app/hhint.h"
 #include "app/hhint_window.h"
 #include "platform/headless/headless_backend.h"
-#include "vcl/application.h"
-#include "vcl/form.h"
+#include "vcl/forms/application.h"
+#include "vcl/forms/form.h"
 
 namespace baudora::uitest {
 

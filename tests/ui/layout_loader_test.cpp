@@ -1,4 +1,4 @@
-#include "vcl/layout_loader.h"
+#include "vcl/layout/layout_loader.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include "app/settings.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
-#include "vcl/codepage.h"
-#include "vcl/form.h"
-#include "vcl/resources.h"
+#include "runtime/codepage.h"
+#include "vcl/core/resources.h"
+#include "vcl/forms/form.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "main_window_fixture.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
-#include "vcl/application.h"
-#include "vcl/hint_window.h"
-#include "vcl/label.h"
+#include "vcl/controls/label.h"
+#include "vcl/forms/application.h"
+#include "vcl/forms/hint_window.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "vcl/codepage.h"
-#include "vcl/combo_list.h"
+#include "runtime/codepage.h"
+#include "vcl/controls/combo_list.h"
 
 namespace baudora::uitest {
 

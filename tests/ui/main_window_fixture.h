@@ -12,7 +12,7 @@
 #include "app/program.h"
 #include "platform/headless/headless_backend.h"
 #include "recording_backend.h"
-#include "vcl/application.h"
+#include "vcl/forms/application.h"
 
 // Readable points, rectangles and colours in failure messages.
 namespace platform {

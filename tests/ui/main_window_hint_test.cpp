@@ -12,7 +12,7 @@
 #include "app/hhint_window.h"
 #include "hint_test_fixture.h"
 #include "main_window_fixture.h"
-#include "vcl/codepage.h"
+#include "runtime/codepage.h"
 
 namespace baudora::uitest {
 namespace {

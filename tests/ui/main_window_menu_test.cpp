@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "main_window_fixture.h"
-#include "vcl/menu.h"
+#include "vcl/forms/menu.h"
 
 namespace baudora::uitest {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "app/settings.h"
 #include "main_window_fixture.h"
-#include "vcl/menu_popup.h"
+#include "vcl/forms/menu_popup.h"
 
 namespace baudora::uitest {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "main_window_fixture.h"
-#include "vcl/menu_popup.h"
+#include "vcl/forms/menu_popup.h"
 
 namespace baudora::uitest {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
-#include "vcl/application.h"
-#include "vcl/form.h"
+#include "vcl/forms/application.h"
+#include "vcl/forms/form.h"
 
 namespace uitest {
 

@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "app/uart_math.h"
+#include "calc/uart_math.h"
 #include "main_window_fixture.h"
-#include "vcl/combo_list.h"
-#include "vcl/hint_window.h"
-#include "vcl/menu_popup.h"
-#include "vcl/sysutils.h"
+#include "runtime/sysutils.h"
+#include "vcl/controls/combo_list.h"
+#include "vcl/forms/hint_window.h"
+#include "vcl/forms/menu_popup.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)

@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "app/uart_math.h"
+#include "calc/uart_math.h"
 #include "main_window_fixture.h"
 #include "table/rate_table.h"
 #include "table/table_cli.h"

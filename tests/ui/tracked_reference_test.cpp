@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "plain_form_fixture.h"
-#include "vcl/application.h"
-#include "vcl/check_box.h"
-#include "vcl/combo_box.h"
-#include "vcl/combo_list.h"
-#include "vcl/label.h"
-#include "vcl/menu.h"
-#include "vcl/menu_popup.h"
-#include "vcl/tracked.h"
+#include "vcl/controls/check_box.h"
+#include "vcl/controls/combo_box.h"
+#include "vcl/controls/combo_list.h"
+#include "vcl/controls/label.h"
+#include "vcl/core/tracked.h"
+#include "vcl/forms/application.h"
+#include "vcl/forms/menu.h"
+#include "vcl/forms/menu_popup.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
-#include "vcl/application.h"
-#include "vcl/tray_messages.h"
+#include "vcl/forms/application.h"
+#include "vcl/forms/tray_messages.h"
 #include "winapi/notify_icon.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "main_window_fixture.h"
-#include "vcl/popup_surface.h"
+#include "vcl/forms/popup_surface.h"
 
 namespace baudora::uitest {
 namespace {

@@ -1,5 +1,5 @@
 // 24-bit bitmaps and icons: storage, resizing, loading, transparency.
-#include "vcl/bitmap.h"
+#include "vcl/graphics/bitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "little_endian_bytes.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
-#include "vcl/canvas.h"
+#include "vcl/graphics/canvas.h"
 
 namespace vcl {
 namespace {

@@ -1,5 +1,5 @@
 // Pixel checks of the canvas: every pixel inside and outside each drawn shape.
-#include "vcl/canvas.h"
+#include "vcl/graphics/canvas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The classic 3-D pieces as pictures, pixel by pixel: the sunken edge every box draws, the small
 // buttons' faces and their arrows.
-#include "vcl/classic_paint.h"
+#include "vcl/graphics/classic_paint.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
-#include "vcl/bitmap.h"
+#include "vcl/graphics/bitmap.h"
 
 namespace vcl {
 namespace {

@@ -1,7 +1,7 @@
 // Text from other programs (the clipboard, the input method) arrives as UTF-8 that nobody checked.
 // Every well-formed character converts; everything else becomes U+FFFD, one for each longest
 // piece that could still have begun a character, and then "?" in the program's code page.
-#include "vcl/codepage.h"
+#include "runtime/codepage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Text in a rectangle: measuring, line breaking, prefixes, alignment and clipping.
-#include "vcl/draw_text.h"
+#include "vcl/graphics/draw_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "vcl/edit_text.h"
+#include "vcl/controls/edit_text.h"
 
 #include <gtest/gtest.h>
 

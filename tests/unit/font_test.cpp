@@ -1,5 +1,5 @@
 // Fonts and colours: values, layout properties, change events and the face behind a font.
-#include "vcl/font.h"
+#include "vcl/graphics/font.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
-#include "vcl/canvas.h"
+#include "vcl/graphics/canvas.h"
 #include "winapi/window_pos.h"
 
 namespace winapi {

@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "vcl/bitmap.h"
-#include "vcl/resources.h"
+#include "vcl/core/resources.h"
+#include "vcl/graphics/bitmap.h"
 #include "winapi/icons.h"
 #include "winapi/system_icons.h"
 

@@ -1,4 +1,4 @@
-#include "vcl/image_codec.h"
+#include "vcl/graphics/image_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "little_endian_bytes.h"
-#include "vcl/resources.h"
+#include "vcl/core/resources.h"
 
 namespace vcl {
 namespace {

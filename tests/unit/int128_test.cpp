@@ -1,4 +1,4 @@
-#include "vcl/int128.h"
+#include "runtime/int128.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "vcl/layout_parser.h"
+#include "vcl/layout/layout_parser.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/headless/headless_backend.h"
-#include "vcl/tray_messages.h"
+#include "vcl/forms/tray_messages.h"
 #include "winapi/icons.h"
 
 namespace {

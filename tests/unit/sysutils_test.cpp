@@ -1,4 +1,4 @@
-#include "vcl/sysutils.h"
+#include "runtime/sysutils.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/uart_math.h"
+#include "calc/uart_math.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/uart_math.h"
+#include "calc/uart_math.h"
 
 #include <gtest/gtest.h>
 

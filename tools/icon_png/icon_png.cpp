@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "vcl/image_codec.h"
+#include "vcl/graphics/image_codec.h"
 
 namespace {
 

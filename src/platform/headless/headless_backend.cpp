@@ -6,7 +6,7 @@
 
 #include "platform/headless/headless_fonts.h"
 #include "platform/headless/png_writer.h"
-#include "platform/utf8.h"
+#include "runtime/utf8.h"
 
 namespace platform::headless {
 namespace {

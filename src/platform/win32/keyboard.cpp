@@ -1,7 +1,7 @@
 #include "platform/win32/keyboard.h"
 
-#include "platform/utf8.h"
 #include "platform/win32/wide_text.h"
+#include "runtime/utf8.h"
 
 namespace platform::win32 {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/utf8.h"
+#include "runtime/utf8.h"
 
 namespace platform::win32 {
 namespace {

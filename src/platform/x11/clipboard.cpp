@@ -6,8 +6,8 @@
 #include <climits>
 #include <string_view>
 
-#include "platform/utf8.h"
 #include "platform/x11/event_loop.h"
+#include "runtime/utf8.h"
 
 namespace platform::x11 {
 namespace {

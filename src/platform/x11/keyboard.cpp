@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/utf8.h"
 #include "platform/x11/modifier_state.h"
 #include "platform/x11/virtual_keys.h"
+#include "runtime/utf8.h"
 
 namespace platform::x11 {
 namespace {

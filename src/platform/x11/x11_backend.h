@@ -22,7 +22,7 @@
 #include "platform/x11/keyboard.h"
 #include "platform/x11/native_window.h"
 #include "platform/x11/screen_queries.h"
-#include "platform/x11/tray.h"
+#include "platform/x11/tray/tray.h"
 #include "platform/x11/url_opener.h"
 
 namespace platform::x11 {

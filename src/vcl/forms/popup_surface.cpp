@@ -1,0 +1,86 @@
+#include "vcl/forms/popup_surface.h"
+
+#include "vcl/forms/application.h"
+
+namespace vcl {
+
+TPopupSurface::TPopupSurface() = default;
+
+TPopupSurface::~TPopupSurface() {
+  if (open_ && modal_) {
+    platform::Current().ReleasePointer();
+    if (Application && Application->ModalPopup() == this) Application->SetModalPopup(nullptr);
+  }
+}
+
+void TPopupSurface::Open(const TRect& screenRect, bool modal) {
+  auto& backend = platform::Current();
+  CreateNativeWindow(platform::WindowKind::Popup);
+  screenRect_ = screenRect;
+  picture_.SetSize(screenRect.Width(), screenRect.Height());
+  backend.SetBounds(WindowId(), screenRect);
+  open_ = true;
+  modal_ = modal;
+  dirty_ = true;
+  Flush();
+  backend.Show(WindowId(), false);
+  if (modal) {
+    backend.GrabPointer(WindowId());
+    if (Application) Application->SetModalPopup(this);
+  }
+}
+
+void TPopupSurface::Close() {
+  if (!open_) return;
+  open_ = false;
+  auto& backend = platform::Current();
+  if (modal_) {
+    backend.ReleasePointer();
+    if (Application && Application->ModalPopup() == this) Application->SetModalPopup(nullptr);
+  }
+  modal_ = false;
+  backend.Hide(WindowId());
+  Closed();
+}
+
+void TPopupSurface::HandleEvent(const platform::Event& event) {
+  if (!open_) return;
+  using T = platform::Event::Type;
+  TRect local{0, 0, screenRect_.Width(), screenRect_.Height()};
+  switch (event.type) {
+    case T::MouseDown:
+      if (!local.Contains(event.pos)) {
+        PressOutside();
+      } else {
+        MouseDown(event.button, event.pos);
+      }
+      break;
+    case T::MouseUp:
+      MouseUp(event.button, event.pos);
+      break;
+    case T::MouseMove:
+      MouseMove(event.pos, event.state);
+      break;
+    case T::MouseWheel:
+      MouseWheel(event.wheel);
+      break;
+    case T::Expose:
+      dirty_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void TPopupSurface::Flush() {
+  if (!open_ || !dirty_) return;
+  dirty_ = false;
+  TCanvas& canvas = picture_.Canvas();
+  TRect all{0, 0, picture_.Width(), picture_.Height()};
+  canvas.SetOrigin({0, 0});
+  canvas.SetClip(all);
+  Paint(canvas);
+  platform::Current().Present(WindowId(), picture_.View(), all);
+}
+
+}  // namespace vcl
