@@ -1,20 +1,32 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, testing and running Baudora need.
+# Installs the Debian 12 packages that Baudora needs, in two sets:
+#   install-deps.sh run    what building and running the program needs (scripts/run.sh)
+#   install-deps.sh [test] that and everything the tests need as well (scripts/test.sh)
 # Does nothing (and needs no root) when every package is already installed.
 set -euo pipefail
 
-packages=(
-  # Build
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-format
-  libgtest-dev libgmock-dev libbenchmark-dev
+# Building the program and running it.
+run_packages=(
+  cmake ninja-build g++ pkg-config
+  # The X11 backend, the font service, and libpng for the desktop icons that the build makes (and
+  # for the headless backend's screenshots, which the configure step always sets up)
   libx11-dev libxext-dev libxrandr-dev libfreetype-dev libfontconfig-dev libpng-dev
   # The notification area over the session D-Bus (sd-bus)
   libsystemd-dev
   # Fonts: Liberation Sans has the metrics the window was laid out for; DejaVu is the fallback
   fonts-liberation2 fonts-dejavu-core
+  # The title's link hands the help page to xdg-open
+  xdg-utils
+)
+
+# Testing, on top of the above.
+test_packages=(
+  # The sanitizer build and its fuzz targets (clang), the format check, GoogleTest and Google
+  # Benchmark
+  clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev libbenchmark-dev
   # End-to-end tests: X server, window manager, compositor, tray host, notification daemon, input
   xvfb xauth openbox xcompmgr trayer dunst xdotool imagemagick x11-utils x11-xserver-utils x11-apps
-  xdg-utils dbus-daemon dbus-bin xclip procps
+  dbus-daemon dbus-bin xclip procps
   # The first-use test reads the pointer's picture with XFixes
   libxfixes-dev
   # The start-up benchmark: the drawing on a window as DAMAGE reports it, and the instructions
@@ -30,6 +42,19 @@ packages=(
   # GoogleTest's sources to build for MinGW (libgtest-dev has Linux libraries only)
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine64 wine googletest
 )
+
+usage() {
+  echo "usage: $0 [run|test]" >&2
+  echo "  run   what building and running the program needs" >&2
+  echo "  test  that and what the tests need (the default)" >&2
+  exit 2
+}
+(($# <= 1)) || usage
+case "${1:-test}" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) usage ;;
+esac
 
 missing=()
 installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null || true)
