@@ -21,9 +21,8 @@ run_packages=(
 
 # Testing, on top of the above.
 test_packages=(
-  # The sanitizer build and its fuzz targets (clang), the format check, GoogleTest and Google
-  # Benchmark
-  clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev libbenchmark-dev
+  # The sanitizer build and its fuzz targets (clang), the format check, GoogleTest
+  clang libclang-rt-14-dev clang-format libgtest-dev
   # End-to-end tests: X server, window manager, compositor, tray host, notification daemon, input
   xvfb xauth openbox xcompmgr trayer dunst xdotool imagemagick x11-utils x11-xserver-utils x11-apps
   dbus-daemon dbus-bin xclip procps
