@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "plain_form_fixture.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
 #include "runtime/codepage.h"
@@ -37,15 +38,11 @@ struct ChangeLog {
   int Count() const { return static_cast<int>(texts.size()); }
 };
 
-class EditControls : public ::testing::Test {
+class EditControls : public uitest::PlainFormFixture {
  protected:
-  void SetUp() override {
-    desktop_ = &platform::headless::Install();
-    application_ = std::make_unique<TApplication>(nullptr);
-    form_ = new TForm(application_.get());
-    form_->SetBounds(100, 100, 240, 190);
-    form_->SetColor(clBtnFace);
+  EditControls() : FormFixture({.bounds = Bounds(100, 100, 240, 190), .color = clBtnFace, .showHint = false}) {}
 
+  void AddControls() override {
     edit = Make<TEdit>(10, 10, 121, 21, 0);
     other = Make<TEdit>(10, 40, 121, 21, 1);
     spin = Make<TSpinEdit>(10, 70, 80, 22, 2);
@@ -69,25 +66,14 @@ class EditControls : public ::testing::Test {
         changes_[box].texts.push_back(box->Text());
       };
     }
-    form_->Show();
-    Pump();
-  }
-
-  void TearDown() override {
-    application_.reset();
-    platform::Uninstall();
   }
 
   template <class T>
   T* Make(int left, int top, int width, int height, int tabOrder) {
-    auto* control = new T(form_);
-    control->SetParent(form_);
-    control->SetBounds(left, top, width, height);
+    auto* control = FormFixture::Make<T>(left, top, width, height);
     control->SetTabOrder(tabOrder);
     return control;
   }
-
-  void Pump() { application_->ProcessMessages(); }
 
   // Separate clicks must not count as a double click.
   void Pause() {
@@ -143,9 +129,6 @@ class EditControls : public ::testing::Test {
     ASSERT_TRUE(desktop_->WriteScreenPng((folder / name).string()));
   }
 
-  HeadlessBackend* desktop_ = nullptr;
-  std::unique_ptr<TApplication> application_;
-  TForm* form_ = nullptr;
   TEdit* edit = nullptr;
   TEdit* other = nullptr;
   TSpinEdit* spin = nullptr;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "plain_form_fixture.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
 #include "runtime/codepage.h"
@@ -73,54 +74,46 @@ bool SetByName(TPersistent& object, const std::string& path, const TLayoutValue&
   return prop && prop->set && prop->set(*target, value);
 }
 
-class SimpleControls : public ::testing::Test {
+// A borderless green form, shown by each test once its controls are on it.
+class SimpleControls : public uitest::PlainFormFixture {
  protected:
+  SimpleControls()
+      : FormFixture({.borderStyle = TFormBorderStyle::bsNone,
+                     .bounds = Bounds(100, 80, 320, 240),
+                     .color = clGreen,
+                     .showHint = false,
+                     .shown = false}) {}
+
   void SetUp() override {
-    backend_ = &platform::headless::Install();
     RegisterSimpleControls();
-    app_ = std::make_unique<TApplication>(nullptr);
-    form_ = new TForm(app_.get());
-    form_->SetBorderStyle(TFormBorderStyle::bsNone);
-    form_->SetBounds(100, 80, 320, 240);
-    form_->SetColor(clGreen);
+    FormFixture::SetUp();
   }
-
-  void TearDown() override {
-    app_.reset();
-    platform::Uninstall();
-  }
-
-  void ShowForm() {
-    form_->Show();
-    Process();
-  }
-  void Process() { app_->ProcessMessages(); }
   // Lets the double-click time pass, so that the next press is a single click.
-  void Pause() { backend_->Advance(HeadlessBackend::kDoubleClickMicroseconds + 1); }
+  void Pause() { desktop_->Advance(HeadlessBackend::kDoubleClickMicroseconds + 1); }
 
   static TPoint ScreenOf(const TControl* control, int x, int y) { return control->ClientToScreen({x, y}); }
   void ClickAt(const TControl* control, int x, int y, MouseButton button = MouseButton::Left) {
-    backend_->Click(ScreenOf(control, x, y), button);
-    Process();
+    desktop_->Click(ScreenOf(control, x, y), button);
+    Pump();
     Pause();
   }
   void PressKey(int key, const std::string& text = {}) {
-    backend_->KeyDown(key, text);
-    backend_->KeyUp(key);
-    Process();
+    desktop_->KeyDown(key, text);
+    desktop_->KeyUp(key);
+    Pump();
   }
 
   // A pixel of the form's last picture, in the control's client coordinates.
   Rgb PixelOf(const TControl* control, int x, int y) const {
     const TPoint o = control->FormOrigin();
-    auto pixel = backend_->PixelAt(form_->WindowId(), {o.x + x, o.y + y});
+    auto pixel = desktop_->PixelAt(form_->WindowId(), {o.x + x, o.y + y});
     return pixel ? *pixel : Rgb{1, 2, 3};
   }
 
   void Screenshot(const std::string& name) {
     const std::string dir = BAUDORA_SCREENSHOT_DIR;
     std::filesystem::create_directories(dir);
-    EXPECT_TRUE(backend_->WriteScreenPng(dir + "/" + name + ".png"));
+    EXPECT_TRUE(desktop_->WriteScreenPng(dir + "/" + name + ".png"));
   }
 
   template <class T>
@@ -130,10 +123,6 @@ class SimpleControls : public ::testing::Test {
     control->SetBounds(left, top, width, height);
     return control;
   }
-
-  HeadlessBackend* backend_ = nullptr;
-  std::unique_ptr<TApplication> app_;
-  TForm* form_ = nullptr;
 };
 
 // --- TLabel ---------------------------------------------------------------------------------------
@@ -201,7 +190,7 @@ TEST_F(SimpleControls, LabelPaintsItsBackgroundOnlyWhenNotTransparent) {
   const int w = label->Width();
   EXPECT_EQ(PixelOf(label, w - 1, 0), RgbOfColor(clYellow));
   label->SetTransparent(true);
-  Process();
+  Pump();
   EXPECT_EQ(PixelOf(label, w - 1, 0), RgbOfColor(clWhite));
 }
 
@@ -251,7 +240,7 @@ TEST_F(SimpleControls, ShapeKindsAndPenWidth) {
   shape->SetShape(TShapeType::stRectangle);
   shape->Pen()->SetWidth(3);
   shape->Brush()->SetStyle(TBrushStyle::bsClear);
-  Process();
+  Pump();
   EXPECT_EQ(PixelOf(shape, 1, 20), RgbOfColor(clBlack));
   EXPECT_EQ(PixelOf(shape, 30, 20), RgbOfColor(clGreen));
 }
@@ -283,7 +272,7 @@ TEST_F(SimpleControls, TransparentBitmapLeavesOutItsBottomLeftColour) {
   EXPECT_LT(left, 16 * 16);
 
   image->SetTransparent(false);
-  Process();
+  Pump();
   for (int y = 0; y < bitmap->Height(); ++y) {
     for (int x = 0; x < bitmap->Width(); ++x) {
       ASSERT_EQ(PixelOf(image, x, y), RgbOfBgr(bitmap->ScanLine(y) + 3 * x)) << "at " << x << "," << y;
@@ -360,8 +349,8 @@ TEST_F(CheckBoxTest, ClickTogglesAndStillReportsTheMouse) {
   EXPECT_FALSE(box_->Checked());
   EXPECT_EQ(TickPixel(), RgbOfColor(clWhite));
 
-  backend_->MouseMove(ScreenOf(box_, 5, 8));
-  Process();
+  desktop_->MouseMove(ScreenOf(box_, 5, 8));
+  Pump();
   EXPECT_EQ(moves_, 1);
 
   ClickAt(box_, 5, 8);
@@ -381,10 +370,10 @@ TEST_F(CheckBoxTest, ClickTogglesAndStillReportsTheMouse) {
 
   // Dragging by the box: the press and the moves with the left button reach the handlers, and
   // a release away from the box changes nothing.
-  backend_->MouseDown(ScreenOf(box_, 5, 8), MouseButton::Left);
-  backend_->MouseMove(ScreenOf(box_, 60, 60));
-  backend_->MouseUp(ScreenOf(box_, 60, 60), MouseButton::Left);
-  Process();
+  desktop_->MouseDown(ScreenOf(box_, 5, 8), MouseButton::Left);
+  desktop_->MouseMove(ScreenOf(box_, 60, 60));
+  desktop_->MouseUp(ScreenOf(box_, 60, 60), MouseButton::Left);
+  Pump();
   EXPECT_EQ(downs_, 3);
   EXPECT_TRUE(lastMoveShift_ == TShiftState{TShiftStateItem::ssLeft});
   EXPECT_FALSE(box_->Checked());
@@ -522,7 +511,7 @@ TEST_F(RadioGroupTest, ItemsShareTheAreaBelowTheCaption) {
   EXPECT_EQ(DotPixel(0), RgbOfColor(clBlack));
   EXPECT_EQ(DotPixel(1), RgbOfColor(clWhite));
   group_->SetFocus();
-  Process();
+  Pump();
   Screenshot("simple_radio_group");
 }
 
@@ -551,10 +540,10 @@ TEST_F(RadioGroupTest, OnClickRunsOnlyForANewChoice) {
       {"Space on the chosen item", [&] { PressKey(platform::kKeySpace, " "); }, 1, 7},
       {"press on one item, release on the other",
        [&] {
-         backend_->MouseDown(ScreenOf(group_, Middle(0).x, Middle(0).y), MouseButton::Left);
-         backend_->MouseMove(ScreenOf(group_, Middle(1).x, Middle(1).y));
-         backend_->MouseUp(ScreenOf(group_, Middle(1).x, Middle(1).y), MouseButton::Left);
-         Process();
+         desktop_->MouseDown(ScreenOf(group_, Middle(0).x, Middle(0).y), MouseButton::Left);
+         desktop_->MouseMove(ScreenOf(group_, Middle(1).x, Middle(1).y));
+         desktop_->MouseUp(ScreenOf(group_, Middle(1).x, Middle(1).y), MouseButton::Left);
+         Pump();
        },
        1, 7},
       {"program clears the choice", [&] { group_->SetItemIndex(-1); }, -1, 8},
@@ -619,8 +608,8 @@ class PopupMenuTest : public SimpleControls {
   }
 
   void OpenAt(TPoint screen) {
-    backend_->Click(screen, MouseButton::Right);
-    Process();
+    desktop_->Click(screen, MouseButton::Right);
+    Pump();
     Pause();
   }
   TPoint RowPoint(TMenuItem* item) const {
@@ -629,8 +618,8 @@ class PopupMenuTest : public SimpleControls {
     return {s.left + r.left + 10, s.top + (r.top + r.bottom) / 2};
   }
   void ClickScreen(TPoint p) {
-    backend_->Click(p);
-    Process();
+    desktop_->Click(p);
+    Pump();
     Pause();
   }
 
@@ -654,7 +643,7 @@ TEST_F(PopupMenuTest, RightClickOpensAtTheCursorAndAClickRunsTheItemAfterClosing
   EXPECT_EQ(s.left, 200);
   EXPECT_EQ(s.top, 150);
   EXPECT_EQ(Application->ModalPopup(), menu_->Surface());
-  EXPECT_EQ(backend_->PointerGrabWindow(), menu_->Surface()->WindowId());
+  EXPECT_EQ(desktop_->PointerGrabWindow(), menu_->Surface()->WindowId());
   // Rows: font height + 6, the separator 9.
   const int row = TFont().Metrics().height + 6;
   EXPECT_EQ(menu_->Surface()->ItemRect(about_).Height(), row);
@@ -662,8 +651,8 @@ TEST_F(PopupMenuTest, RightClickOpensAtTheCursorAndAClickRunsTheItemAfterClosing
   EXPECT_EQ(s.Height(), 2 * TMenuPopup::kBorder + 3 * row + TMenuPopup::kSeparatorHeight);
   EXPECT_EQ(bodyDowns_, 1);  // the right press itself reached the body
 
-  backend_->MouseMove(RowPoint(exit_));
-  Process();
+  desktop_->MouseMove(RowPoint(exit_));
+  Pump();
   EXPECT_EQ(menu_->Surface()->Highlighted(), exit_);
   Screenshot("simple_menu_open");
 
@@ -673,7 +662,7 @@ TEST_F(PopupMenuTest, RightClickOpensAtTheCursorAndAClickRunsTheItemAfterClosing
   EXPECT_FALSE(openWhileRunning_);
   EXPECT_FALSE(modalWhileRunning_);
   EXPECT_FALSE(menu_->IsOpen());
-  EXPECT_EQ(backend_->PointerGrabWindow(), 0u);
+  EXPECT_EQ(desktop_->PointerGrabWindow(), 0u);
   EXPECT_EQ(bodyDowns_, 1);
 }
 
@@ -698,8 +687,8 @@ TEST_F(PopupMenuTest, HotTrackingFollowsThePointerOverChoosableRowsOnly) {
        nullptr},
   };
   for (const Case& c : cases) {
-    backend_->MouseMove(c.point());
-    Process();
+    desktop_->MouseMove(c.point());
+    Pump();
     EXPECT_EQ(menu_->Surface()->Highlighted(), c.highlighted) << c.where;
   }
 }
@@ -715,12 +704,12 @@ TEST_F(PopupMenuTest, SeparatorsAndDisabledItemsCannotBeChosen) {
 TEST_F(PopupMenuTest, APressOutsideClosesWithoutAChoiceAndGoesNowhereElse) {
   OpenAt({200, 150});
   ASSERT_EQ(bodyDowns_, 1);
-  backend_->MouseDown({150, 100}, MouseButton::Left);
-  Process();
+  desktop_->MouseDown({150, 100}, MouseButton::Left);
+  Pump();
   EXPECT_FALSE(menu_->IsOpen());
   EXPECT_EQ(Application->ModalPopup(), nullptr);
-  backend_->MouseUp({150, 100}, MouseButton::Left);
-  Process();
+  desktop_->MouseUp({150, 100}, MouseButton::Left);
+  Pump();
   EXPECT_TRUE(ran_.empty());
   EXPECT_EQ(bodyDowns_, 1);
 }
@@ -793,10 +782,10 @@ TEST_F(PopupMenuTest, WorksInsideANestedMessageLoop) {
   menu_->CloseMenu();
   const std::vector<std::function<void()>> user = {
       [&] {
-        backend_->Click({200, 150}, MouseButton::Right);
+        desktop_->Click({200, 150}, MouseButton::Right);
       },
-      [&] { backend_->MouseMove(aboutPoint); },
-      [&] { backend_->Click(aboutPoint, MouseButton::Left); },
+      [&] { desktop_->MouseMove(aboutPoint); },
+      [&] { desktop_->Click(aboutPoint, MouseButton::Left); },
   };
   bool looping = false;
   std::size_t ranInside = 0;
@@ -806,7 +795,7 @@ TEST_F(PopupMenuTest, WorksInsideANestedMessageLoop) {
     looping = true;
     for (const auto& act : user) {
       act();
-      Process();
+      Pump();
       openInside = openInside || menu_->IsOpen();
     }
     ranInside = ran_.size();
