@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "plain_form_fixture.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
 #include "vcl/controls/check_box.h"
@@ -24,14 +25,11 @@ using namespace vcl;
 using platform::MouseButton;
 using platform::headless::HeadlessBackend;
 
-class HiddenMidway : public ::testing::Test {
+class HiddenMidway : public uitest::PlainFormFixture {
  protected:
-  void SetUp() override {
-    desktop_ = &platform::headless::Install();
-    application_ = std::make_unique<TApplication>(nullptr);
-    form_ = new TForm(application_.get());
-    form_->SetBounds(100, 100, 260, 160);
-    form_->SetShowHint(true);
+  HiddenMidway() : FormFixture({.bounds = Bounds(100, 100, 260, 160)}) {}
+
+  void AddControls() override {
     group_ = new TGroupBox(form_);
     group_->SetParent(form_);
     group_->SetBounds(0, 0, 260, 160);
@@ -41,16 +39,7 @@ class HiddenMidway : public ::testing::Test {
     spin_->SetMinValue(1);
     spin_->SetMaxValue(1000000);
     spin_->SetValue(12);
-    form_->Show();
-    Pump();
   }
-
-  void TearDown() override {
-    application_.reset();
-    platform::Uninstall();
-  }
-
-  void Pump() { application_->ProcessMessages(); }
 
   // Whether the application would wake up by itself: with no timer it waits for input only,
   // and the headless clock does not move.
@@ -60,9 +49,6 @@ class HiddenMidway : public ::testing::Test {
     return desktop_->NowMicroseconds() == before;
   }
 
-  HeadlessBackend* desktop_ = nullptr;
-  std::unique_ptr<TApplication> application_;
-  TForm* form_ = nullptr;
   TGroupBox* group_ = nullptr;
   TSpinEdit* spin_ = nullptr;
 };

@@ -19,20 +19,15 @@ using vcl::TPoint;
 
 // --- Installing --------------------------------------------------------------------------------
 
-class HintInstall : public ::testing::Test {
+class HintInstall : public ::uitest::ApplicationFixture {
  protected:
   void SetUp() override {
-    platform::headless::Install();
-    application_ = std::make_unique<vcl::TApplication>(nullptr);
+    ApplicationFixture::SetUp();
     // What the program had before the component: a handler of its own and other pauses.
     application_->OnShowHint = [this](vcl::AnsiString&, bool&, vcl::THintInfo&) { ++programHandlerCalls_; };
     application_->SetHintPause(111);
     application_->SetHintShortPause(22);
     application_->SetHintHidePause(3333);
-  }
-  void TearDown() override {
-    application_.reset();
-    platform::Uninstall();
   }
 
   // Runs the application's OnShowHint once; true when the program's own handler ran.
@@ -45,7 +40,6 @@ class HintInstall : public ::testing::Test {
     return programHandlerCalls_ > before;
   }
 
-  std::unique_ptr<vcl::TApplication> application_;
   int programHandlerCalls_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ascii_picture.h"
 #include "hint_test_fixture.h"
 #include "runtime/codepage.h"
 
@@ -16,6 +17,11 @@ namespace baudora::uitest {
 namespace {
 
 using platform::headless::Rgb;
+using testsupport::AsciiPicture;
+using testsupport::AsciiRows;
+using testsupport::Lines;
+using testsupport::SymbolAt;
+using testsupport::SymbolOf;
 using vcl::TPoint;
 using vcl::TRect;
 
@@ -35,33 +41,24 @@ const std::vector<std::string> kArrow0 = {
 bool ArrowAt(int corner, int x, int y) {
   if (corner & 1) x = 7 - x;
   if (corner & 2) y = 7 - y;
-  return kArrow0[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#';
+  return SymbolAt(kArrow0, x, y) == '#';
 }
 
 // The picture Paint must give for a window W x H when the text cannot be seen: 'F' frame, 'S'
 // strip, 'A' arrow, '.' body.
-std::string ExpectedPicture(int W, int H, int corner) {
+AsciiRows ExpectedPicture(int W, int H, int corner) {
   const bool right = (corner & 1) != 0;
   const bool bottom = (corner & 2) != 0;
   const TRect strip = right ? TRect{W - 14, 1, W - 1, H - 1} : TRect{1, 1, 15, H - 1};
   const TPoint cell{right ? W - 11 : 3, bottom ? H - 10 : 3};
-  std::string picture;
-  for (int y = 0; y < H; ++y) {
-    for (int x = 0; x < W; ++x) {
-      char c = '.';
-      if (x == 0 || y == 0 || x == W - 1 || y == H - 1) {
-        c = 'F';
-      } else if (x >= cell.x && x < cell.x + 8 && y >= cell.y && y < cell.y + 8 &&
-                 ArrowAt(corner, x - cell.x, y - cell.y)) {
-        c = 'A';
-      } else if (strip.Contains({x, y})) {
-        c = 'S';
-      }
-      picture += c;
+  return AsciiPicture(W, H, [&](int x, int y) {
+    if (x == 0 || y == 0 || x == W - 1 || y == H - 1) return 'F';
+    if (x >= cell.x && x < cell.x + 8 && y >= cell.y && y < cell.y + 8 && ArrowAt(corner, x - cell.x, y - cell.y)) {
+      return 'A';
     }
-    picture += '\n';
-  }
-  return picture;
+    if (strip.Contains({x, y})) return 'S';
+    return '.';
+  });
 }
 
 class HintPicture : public HintFixture {
@@ -75,16 +72,14 @@ class HintPicture : public HintFixture {
   }
 
   // The window's picture in the letters of ExpectedPicture; '?' for any other colour.
-  std::string Letters(THHintWindow& window) {
+  AsciiRows Letters(THHintWindow& window) {
     const Rgb frame = RgbOf(vcl::clBlue), arrow = RgbOf(vcl::clRed), body = RgbOf(vcl::clWhite);
     const Rgb strip = RgbOf(hint_->ColorArrowBackground());
-    std::string picture;
-    for (const auto& row : Picture(window)) {
-      for (const Rgb& c : row)
-        picture += c == frame ? 'F' : c == arrow ? 'A' : c == body ? '.' : c == strip ? 'S' : '?';
-      picture += '\n';
-    }
-    return picture;
+    const auto pixels = Picture(window);
+    return AsciiPicture(window.Width(), window.Height(), [&](int x, int y) {
+      const Rgb c = pixels[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+      return SymbolOf(c, {{frame, 'F'}, {arrow, 'A'}, {body, '.'}, {strip, 'S'}});
+    });
   }
 
   static void SaveScreenshot(THHintWindow& window, platform::headless::HeadlessBackend& desktop,
@@ -106,7 +101,7 @@ TEST_F(HintPicture, EachCornerDrawsFrameStripAndArrowPixelExact) {
     ASSERT_TRUE(window.IsShown());
     const int W = window.Width(), H = window.Height();
     ASSERT_GE(H, 12);  // room for the arrow's cell inside the strip
-    EXPECT_EQ(Letters(window), ExpectedPicture(W, H, corner));
+    EXPECT_EQ(Lines(Letters(window)), Lines(ExpectedPicture(W, H, corner)));
     // The tip: the arrow's pixel nearest the cursor.
     const TPoint tip = corner == 0   ? TPoint{3, 3}
                        : corner == 1 ? TPoint{W - 4, 3}
@@ -122,15 +117,14 @@ TEST_F(HintPicture, TextStaysInsideTheTextRectangleOnTheBodyColour) {
     SCOPED_TRACE(corner);
     THHintWindow& window = Activate("Ag hint", {500, 400}, corner);
     const int W = window.Width(), H = window.Height();
-    const std::string expected = ExpectedPicture(W, H, corner);
-    const std::string shown = Letters(window);
+    const AsciiRows expected = ExpectedPicture(W, H, corner);
+    const AsciiRows shown = Letters(window);
     const int textLeft = (corner & 1) ? 2 : 20;
     TRect ink{W, H, 0, 0};
     for (int y = 0; y < H; ++y) {
       for (int x = 0; x < W; ++x) {
-        const std::size_t at = static_cast<std::size_t>(y) * (W + 1) + x;
-        if (shown[at] == expected[at]) continue;
-        ASSERT_EQ(expected[at], '.') << "text over the frame, strip or arrow at " << x << "," << y;
+        if (SymbolAt(shown, x, y) == SymbolAt(expected, x, y)) continue;
+        ASSERT_EQ(SymbolAt(expected, x, y), '.') << "text over the frame, strip or arrow at " << x << "," << y;
         ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1), std::max(ink.bottom, y + 1)};
       }
     }

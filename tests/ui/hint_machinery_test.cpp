@@ -5,6 +5,7 @@
 #include "app/hhint.h"
 #include "app/hhint_window.h"
 #include "hint_test_fixture.h"
+#include "plain_form_fixture.h"
 #include "vcl/controls/label.h"
 #include "winapi/window_pos.h"
 
@@ -13,22 +14,13 @@ namespace {
 
 using vcl::TPoint;
 
-class HintMachinery : public ::testing::Test {
+class HintMachinery : public ::uitest::PlainFormFixture {
  protected:
-  void SetUp() override {
-    desktop_ = &platform::headless::Install();
-    application_ = std::make_unique<vcl::TApplication>(nullptr);
-    application_->CreateForm(form_);
-    form_->SetBounds(100, 100, 300, 200);
-    form_->SetShowHint(true);
+  HintMachinery() : FormFixture({.bounds = vcl::Bounds(100, 100, 300, 200), .mainForm = true}) {}
+
+  void AddControls() override {
     first_ = AddLabel("first", vcl::Bounds(0, 0, 150, 200));
     second_ = AddLabel("second", vcl::Bounds(150, 0, 150, 200));
-    form_->Show();
-    application_->ProcessMessages();
-  }
-  void TearDown() override {
-    application_.reset();
-    platform::Uninstall();
   }
 
   vcl::TLabel* AddLabel(const vcl::AnsiString& hint, vcl::TRect bounds) {
@@ -50,9 +42,6 @@ class HintMachinery : public ::testing::Test {
   }
   bool Shown() const { return application_->CurrentHintWindow() && application_->CurrentHintWindow()->IsShown(); }
 
-  platform::headless::HeadlessBackend* desktop_ = nullptr;
-  std::unique_ptr<vcl::TApplication> application_;
-  vcl::TForm* form_ = nullptr;
   vcl::TLabel* first_ = nullptr;
   vcl::TLabel* second_ = nullptr;
 };

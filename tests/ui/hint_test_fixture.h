@@ -5,35 +5,31 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/hhint.h"
 #include "app/hhint_window.h"
+#include "plain_form_fixture.h"
 #include "platform/headless/headless_backend.h"
-#include "vcl/forms/application.h"
-#include "vcl/forms/form.h"
 
 namespace baudora::uitest {
 
-class HintFixture : public ::testing::Test {
+class HintFixture : public ::uitest::FormFixture<vcl::TForm> {
  protected:
+  // The hint component goes on once the form is shown.
+  HintFixture()
+      : FormFixture({.bounds = vcl::Bounds(100, 100, 300, 200), .showHint = false, .mainForm = true, .shown = false}) {}
+
   void SetUp() override { Start(1024, 768); }
-  void TearDown() override {
-    application_.reset();
-    platform::Uninstall();
-  }
 
   // A fresh desktop of that size with the application, its main form at (100, 100) 300 x 200
   // and the form's THHint.
   void Start(int screenWidth, int screenHeight) {
-    application_.reset();
-    if (desktop_) platform::Uninstall();
-    desktop_ = &platform::headless::Install(screenWidth, screenHeight);
-    application_ = std::make_unique<vcl::TApplication>(nullptr);
-    application_->CreateForm(form_);
-    form_->SetBounds(100, 100, 300, 200);
+    Uninstall();
+    InstallHeadless(screenWidth, screenHeight);
+    StartApplication();
+    MakeForm();
     form_->Show();
     hint_ = new THHint(form_);
     application_->ProcessMessages();
@@ -68,9 +64,6 @@ class HintFixture : public ::testing::Test {
     return rows;
   }
 
-  platform::headless::HeadlessBackend* desktop_ = nullptr;
-  std::unique_ptr<vcl::TApplication> application_;
-  vcl::TForm* form_ = nullptr;
   THHint* hint_ = nullptr;
   THHintWindow* window_ = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
 #include "runtime/codepage.h"
+#include "ui_fixture.h"
 #include "vcl/core/resources.h"
 #include "vcl/forms/form.h"
 
@@ -139,16 +140,15 @@ const TClassInfo& TTestForm::StaticClass() {
   return info;
 }
 
-class LayoutLoader : public ::testing::Test {
+class LayoutLoader : public uitest::DesktopFixture {
  protected:
   void SetUp() override {
-    platform::headless::Install();
+    DesktopFixture::SetUp();
     RegisterClass(TTestGauge::StaticClass());
     RegisterClass(TTestPanel::StaticClass());
     RegisterClass(AbstractClass());
     gLoadedOrder.clear();
   }
-  void TearDown() override { platform::Uninstall(); }
 };
 
 TEST_F(LayoutLoader, SetsValuesCreatesOwnedNestedChildrenAndFillsFields) {
@@ -408,16 +408,16 @@ TEST(MainFormLayout, HoldsTheControlTreeInOrderAndTheEventWiring) {
   EXPECT_EQ(wiring, expected);
 }
 
-class MainFormLayoutLoaded : public ::testing::Test {
+class MainFormLayoutLoaded : public uitest::DesktopFixture {
  protected:
   void SetUp() override {
-    platform::headless::Install();
+    DesktopFixture::SetUp();
     baudora::RegisterClasses();
     form = std::make_unique<baudora::TForm1>(nullptr);
   }
   void TearDown() override {
     form.reset();
-    platform::Uninstall();
+    DesktopFixture::TearDown();
   }
   std::unique_ptr<baudora::TForm1> form;
 };

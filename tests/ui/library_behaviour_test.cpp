@@ -10,6 +10,7 @@
 #include "main_window_fixture.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
+#include "ui_fixture.h"
 #include "vcl/controls/label.h"
 #include "vcl/forms/application.h"
 #include "vcl/forms/hint_window.h"
@@ -47,20 +48,7 @@ TEST_F(FocusOnPress, OnlyTheModeGroupsItemsTakeTheFocus) {
 
 // --- The application ----------------------------------------------------------------------------
 
-class ApplicationRules : public ::testing::Test {
- protected:
-  void SetUp() override {
-    desktop_ = &platform::headless::Install();
-    application_ = std::make_unique<TApplication>(nullptr);
-  }
-  void TearDown() override {
-    application_.reset();
-    platform::Uninstall();
-  }
-
-  HeadlessBackend* desktop_ = nullptr;
-  std::unique_ptr<TApplication> application_;
-};
+using ApplicationRules = uitest::ApplicationFixture;
 
 class FailingForm : public TForm {
  public:

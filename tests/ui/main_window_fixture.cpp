@@ -1,7 +1,5 @@
 #include "main_window_fixture.h"
 
-#include <utility>
-
 #include "runtime/codepage.h"
 #include "vcl/controls/combo_list.h"
 
@@ -15,9 +13,7 @@ void MainWindowFixture::SetUp() {
 }
 
 void MainWindowFixture::InstallBackend() {
-  auto recorder = std::make_unique<RecordingBackend>(std::make_unique<HeadlessBackend>());
-  recorder_ = recorder.get();
-  platform::Install(std::move(recorder));
+  InstallRecording();
   // Left over from an earlier test in this process: the start must be seen not to write them.
   ClockHz = 0;
   SamplesPerBit = 0;
@@ -34,11 +30,8 @@ void MainWindowFixture::TearDown() {
   // The application owns the window and its controls, which still talk to the backend as they go.
   application_.reset();
   Form1 = nullptr;
-  recorder_ = nullptr;
-  platform::Uninstall();
+  Uninstall();
 }
-
-void MainWindowFixture::Pump() { application_->ProcessMessages(); }
 
 vcl::TPoint MainWindowFixture::ScreenOf(const vcl::TControl& control, vcl::TPoint client) {
   return control.ClientToScreen(client);

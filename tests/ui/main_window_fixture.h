@@ -12,6 +12,7 @@
 #include "app/program.h"
 #include "platform/headless/headless_backend.h"
 #include "recording_backend.h"
+#include "ui_fixture.h"
 #include "vcl/forms/application.h"
 
 // Readable points, rectangles and colours in failure messages.
@@ -36,7 +37,7 @@ using platform::headless::Rgb;
 // The result box's texts as the program keeps them: Windows-1251, where "±" is the byte 0xB1.
 std::string Cp1251(const std::string& utf8);
 
-class MainWindowFixture : public ::testing::Test {
+class MainWindowFixture : public ::uitest::DesktopFixture {
  protected:
   // Installs the backend and starts the program; tests that watch the start override SetUp and
   // call InstallBackend, set their hooks, then StartProgram. StartProgram also runs one round of
@@ -57,7 +58,7 @@ class MainWindowFixture : public ::testing::Test {
   const platform::headless::HeadlessWindow& WindowState() { return *Desktop().Window(Window()); }
 
   // Handles everything queued, then paints.
-  void Pump();
+  using DesktopFixture::Pump;
 
   // --- Pointer --------------------------------------------------------------------------------
   // A point of a control in screen coordinates.
@@ -106,10 +107,6 @@ class MainWindowFixture : public ::testing::Test {
     }
     return false;
   }
-
- private:
-  RecordingBackend* recorder_ = nullptr;
-  std::unique_ptr<vcl::TApplication> application_;
 };
 
 }  // namespace baudora::uitest

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "plain_form_fixture.h"
 #include "platform/headless/headless_backend.h"
 #include "vcl/forms/application.h"
 #include "vcl/forms/tray_messages.h"
@@ -36,17 +37,10 @@ const TClassInfo& TIconOwner::StaticClass() {
   return info;
 }
 
-class TrayMessageDispatch : public ::testing::Test {
+// The form stays hidden and keeps its default bounds.
+class TrayMessageDispatch : public uitest::FormFixture<TIconOwner> {
  protected:
-  void SetUp() override {
-    backend_ = &platform::headless::Install();
-    app_ = std::make_unique<TApplication>(nullptr);
-    form_ = new TIconOwner(app_.get());
-  }
-  void TearDown() override {
-    app_.reset();
-    platform::Uninstall();
-  }
+  TrayMessageDispatch() : FormFixture({.bounds = std::nullopt, .showHint = false, .shown = false}) {}
 
   winapi::BOOL AddIcon(winapi::UINT id, winapi::UINT message) {
     winapi::NOTIFYICONDATAA data{};
@@ -57,10 +51,6 @@ class TrayMessageDispatch : public ::testing::Test {
     data.uCallbackMessage = message;
     return winapi::Shell_NotifyIconA(winapi::NIM_ADD, &data);
   }
-
-  HeadlessBackend* backend_ = nullptr;
-  std::unique_ptr<TApplication> app_;
-  TIconOwner* form_ = nullptr;
 };
 
 TEST_F(TrayMessageDispatch, HandleCreatesTheWindowOnceAndLeavesItHidden) {
@@ -68,22 +58,22 @@ TEST_F(TrayMessageDispatch, HandleCreatesTheWindowOnceAndLeavesItHidden) {
   const platform::WindowId window = form_->Handle();
   ASSERT_NE(window, 0u);
   EXPECT_EQ(form_->Handle(), window);
-  ASSERT_NE(backend_->Window(window), nullptr);
-  EXPECT_FALSE(backend_->Window(window)->visible);
+  ASSERT_NE(desktop_->Window(window), nullptr);
+  EXPECT_FALSE(desktop_->Window(window)->visible);
   EXPECT_FALSE(form_->Visible());
   form_->Show();
   EXPECT_EQ(form_->WindowId(), window);
-  EXPECT_TRUE(backend_->Window(window)->visible);
+  EXPECT_TRUE(desktop_->Window(window)->visible);
 }
 
 TEST_F(TrayMessageDispatch, EachIconReportsAsItsOwnMessageWithItsIdAndTheEventCode) {
   ASSERT_EQ(AddIcon(1, kIconMessage), 1);
   ASSERT_EQ(AddIcon(2, kIconMessage + 1), 1);  // a message the form has no handler for
   const platform::WindowId window = form_->WindowId();
-  backend_->PostTrayNotify(window, 1, winapi::NIN_BALLOONTIMEOUT);
-  backend_->PostTrayNotify(window, 2, winapi::NIN_BALLOONUSERCLICK);
-  backend_->PostTrayNotify(window, 9, winapi::NIN_BALLOONHIDE);  // no such icon
-  app_->ProcessMessages();
+  desktop_->PostTrayNotify(window, 1, winapi::NIN_BALLOONTIMEOUT);
+  desktop_->PostTrayNotify(window, 2, winapi::NIN_BALLOONUSERCLICK);
+  desktop_->PostTrayNotify(window, 9, winapi::NIN_BALLOONHIDE);  // no such icon
+  application_->ProcessMessages();
 
   ASSERT_EQ(form_->received.size(), 1u);
   EXPECT_EQ(form_->received[0].Msg, kIconMessage);
@@ -102,8 +92,8 @@ TEST_F(TrayMessageDispatch, ADeletedIconOrAGoneWindowReportsNothing) {
   data.hWnd = form_->Handle();
   data.uID = 1;
   ASSERT_EQ(winapi::Shell_NotifyIconA(winapi::NIM_DELETE, &data), 1);
-  backend_->PostTrayNotify(form_->WindowId(), 1, winapi::NIN_BALLOONHIDE);
-  app_->ProcessMessages();
+  desktop_->PostTrayNotify(form_->WindowId(), 1, winapi::NIN_BALLOONHIDE);
+  application_->ProcessMessages();
   EXPECT_TRUE(form_->received.empty());
 
   // A later window may get the same id; it must not inherit the message of an icon it never had.

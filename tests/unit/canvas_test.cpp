@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ascii_picture.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
 
@@ -37,27 +38,10 @@ class CanvasTest : public ::testing::Test {
   }
 
   // One character a pixel: '.' background, '#' black, 'o' white, '?' anything else.
-  std::vector<std::string> Picture() {
-    std::vector<std::string> rows;
-    for (int y = 0; y < bitmap_.Height(); ++y) {
-      std::string row;
-      for (int x = 0; x < bitmap_.Width(); ++x) row += Symbol(x, y);
-      rows.push_back(row);
-    }
-    return rows;
-  }
-
-  char Symbol(int x, int y) {
-    switch (static_cast<std::uint32_t>(Px(x, y))) {
-      case clGreen:
-        return '.';
-      case clBlack:
-        return '#';
-      case clWhite:
-        return 'o';
-      default:
-        return '?';
-    }
+  testsupport::AsciiRows Picture() {
+    return testsupport::AsciiPicture(bitmap_.Width(), bitmap_.Height(), [this](int x, int y) {
+      return testsupport::SymbolOf(Px(x, y), {{clGreen, '.'}, {clBlack, '#'}, {clWhite, 'o'}});
+    });
   }
 
   // Reads the bitmap directly, not through the canvas under test.
@@ -69,13 +53,9 @@ class CanvasTest : public ::testing::Test {
   TBitmap bitmap_;
 };
 
-std::string Joined(const std::vector<std::string>& rows) {
-  std::string s = "\n";
-  for (const auto& r : rows) s += r + "\n";
-  return s;
-}
+using testsupport::Lines;
 
-#define EXPECT_PICTURE(expected) EXPECT_EQ(Joined(Picture()), Joined(expected))
+#define EXPECT_PICTURE(expected) EXPECT_EQ(Lines(Picture()), Lines(expected))
 
 TEST_F(CanvasTest, RectangleFollowsThePenAndBrushRules) {
   struct Case {
@@ -155,7 +135,7 @@ TEST_F(CanvasTest, LinesTakeTheSameStepsInBothDirections) {
   auto backward = Picture();
   backward[0][0] = '#';
   backward[4][11] = '.';
-  EXPECT_EQ(Joined(forward), Joined(backward));
+  EXPECT_EQ(Lines(forward), Lines(backward));
   for (const auto& row : forward) EXPECT_NE(row.find('#'), std::string::npos) << "every row has a pixel";
 }
 
@@ -190,10 +170,7 @@ void ExpectClosedSymmetricShape(const std::vector<std::string>& pic, int left, i
   EXPECT_EQ(pic[top + h / 2][left + w / 2], w > 2 && h > 2 ? 'o' : '#');
   // Closed: the inside never touches the background side by side, and an outline pixel always
   // has the background on one side (one pixel thick).
-  auto at = [&](int x, int y) {
-    if (y < 0 || y >= static_cast<int>(pic.size()) || x < 0 || x >= static_cast<int>(pic[y].size())) return '.';
-    return pic[y][x];
-  };
+  auto at = [&](int x, int y) { return testsupport::SymbolAt(pic, x, y); };
   for (int y = top; y < bottom; ++y) {
     for (int x = left; x < right; ++x) {
       if (at(x, y) == 'o') {
@@ -229,7 +206,7 @@ TEST_F(CanvasTest, RoundedShapesAreClosedSymmetricAndStayInside) {
     const auto pic = Picture();
     ExpectClosedSymmetricShape(pic, 2, 2, 2 + c.width, 2 + c.height);
     if (c.ellipse ? std::min(c.width, c.height) >= 5 : std::min(c.cw, c.ch) >= 4) {
-      EXPECT_EQ(pic[2][2], '.') << "corner pixel untouched" << Joined(pic);
+      EXPECT_EQ(pic[2][2], '.') << "corner pixel untouched" << Lines(pic);
     }
   }
 }

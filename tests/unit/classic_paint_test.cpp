@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ascii_picture.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
 #include "vcl/graphics/bitmap.h"
@@ -34,45 +35,31 @@ class ClassicPaintTest : public ::testing::Test {
   // One character a pixel: '.' untouched, 's' shadow, 'd' dark shadow, 'h' highlight, 'l' light
   // (the button face has the same colour), '#' black, '?' anything else.
   std::string Picture() {
-    std::string rows = "\n";
-    for (int y = 0; y < bitmap_.Height(); ++y) {
-      for (int x = 0; x < bitmap_.Width(); ++x) rows += Symbol(x, y);
-      rows += "\n";
-    }
-    return rows;
+    return testsupport::Lines(testsupport::AsciiPicture(bitmap_.Width(), bitmap_.Height(), [this](int x, int y) {
+      const std::uint8_t* p = bitmap_.ScanLine(y) + x * 3;
+      const std::uint32_t rgb = p[0] << 16 | p[1] << 8 | p[2];
+      return testsupport::SymbolOf(rgb, {{ColorToRGB(clGreen), '.'},
+                                         {ColorToRGB(clBtnShadow), 's'},
+                                         {ColorToRGB(cl3DDkShadow), 'd'},
+                                         {ColorToRGB(clBtnHighlight), 'h'},
+                                         {ColorToRGB(cl3DLight), 'l'},
+                                         {ColorToRGB(clBlack), '#'}});
+    }));
   }
 
  private:
-  char Symbol(int x, int y) {
-    const std::uint8_t* p = bitmap_.ScanLine(y) + x * 3;
-    const std::uint32_t rgb = p[0] << 16 | p[1] << 8 | p[2];
-    const struct {
-      TColor color;
-      char symbol;
-    } symbols[] = {{clGreen, '.'},        {clBtnShadow, 's'}, {cl3DDkShadow, 'd'},
-                   {clBtnHighlight, 'h'}, {cl3DLight, 'l'},   {clBlack, '#'}};
-    for (const auto& s : symbols) {
-      if (ColorToRGB(s.color) == rgb) return s.symbol;
-    }
-    return '?';
-  }
-
   TBitmap bitmap_;
 };
 
-std::string Rows(const std::vector<std::string>& rows) {
-  std::string s = "\n";
-  for (const auto& r : rows) s += r + "\n";
-  return s;
-}
+using testsupport::Lines;
 
 TEST_F(ClassicPaintTest, SunkenEdgeIsTwoRingsDarkAboveAndLeftLightBelowAndRight) {
   DrawSunkenEdge(Fresh(6, 5), {0, 0, 6, 5});
-  EXPECT_EQ(Picture(), Rows({"sssssh",  //
-                             "sdddlh",  //
-                             "sd..lh",  //
-                             "sllllh",  //
-                             "hhhhhh"}));
+  EXPECT_EQ(Picture(), Lines({"sssssh",  //
+                              "sdddlh",  //
+                              "sd..lh",  //
+                              "sllllh",  //
+                              "hhhhhh"}));
 }
 
 // The check box's square is a sunken box like the edit boxes, with the window's white inside.
@@ -80,34 +67,34 @@ TEST_F(ClassicPaintTest, CheckBoxSquareHasTheSunkenEdgeOfTheBoxes) {
   DrawCheckGlyph(Fresh(kCheckBoxSize + 2, kCheckBoxSize + 2), 1, 1, TCheckGlyphState::Unchecked, false, true);
   const std::string inside = ".sdhhhhhhhhhlh.";
   EXPECT_EQ(Picture(),
-            Rows({"...............", ".ssssssssssssh.", ".sddddddddddlh.", inside, inside, inside, inside, inside,
-                  inside, inside, inside, inside, ".slllllllllllh.", ".hhhhhhhhhhhhh.", "..............."}));
+            Lines({"...............", ".ssssssssssssh.", ".sddddddddddlh.", inside, inside, inside, inside, inside,
+                   inside, inside, inside, inside, ".slllllllllllh.", ".hhhhhhhhhhhhh.", "..............."}));
 }
 
 TEST_F(ClassicPaintTest, ButtonFaceIsRaisedAndFlatWhilePressed) {
   DrawButtonFace(Fresh(5, 4), {0, 0, 5, 4}, false);
-  EXPECT_EQ(Picture(), Rows({"lllld",  //
-                             "lhhsd",  //
-                             "lsssd",  //
-                             "ddddd"}));
+  EXPECT_EQ(Picture(), Lines({"lllld",  //
+                              "lhhsd",  //
+                              "lsssd",  //
+                              "ddddd"}));
   DrawButtonFace(Fresh(5, 4), {0, 0, 5, 4}, true);
-  EXPECT_EQ(Picture(), Rows({"sssss",  //
-                             "sllls",  //
-                             "sllls",  //
-                             "sssss"}));
+  EXPECT_EQ(Picture(), Lines({"sssss",  //
+                              "sllls",  //
+                              "sllls",  //
+                              "sssss"}));
 }
 
 TEST_F(ClassicPaintTest, ArrowGlyphsAreCentredTriangles) {
   DrawArrowGlyph(Fresh(7, 4), 3, 2, 7, TArrowDirection::Down, clBlack);
-  EXPECT_EQ(Picture(), Rows({"#######",  //
-                             ".#####.",  //
-                             "..###..",  //
-                             "...#..."}));
+  EXPECT_EQ(Picture(), Lines({"#######",  //
+                              ".#####.",  //
+                              "..###..",  //
+                              "...#..."}));
   DrawArrowGlyph(Fresh(7, 4), 3, 2, 7, TArrowDirection::Up, clBlack);
-  EXPECT_EQ(Picture(), Rows({"...#...",  //
-                             "..###..",  //
-                             ".#####.",  //
-                             "#######"}));
+  EXPECT_EQ(Picture(), Lines({"...#...",  //
+                              "..###..",  //
+                              ".#####.",  //
+                              "#######"}));
 }
 
 }  // namespace

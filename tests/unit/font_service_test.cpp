@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ascii_picture.h"
 #include "platform/freetype/freetype_font_service.h"
 
 namespace {
@@ -493,12 +494,10 @@ class BitmapFontTest : public ::testing::Test {
     EXPECT_TRUE(fonts.SourceOf(font));
     Picture picture(12, 12);
     fonts.Draw(font, text, penX, 10, 0, 0, 0, picture.View(), clip);
-    std::vector<std::string> rows;
-    for (int y = 2; y < 10; ++y) {
-      std::string row;
-      for (int x = 0; x < 12; ++x) row += picture.At(x, y)[0] == 0 ? '#' : picture.IsWhite(x, y) ? '.' : '?';
-      rows.push_back(row);
-    }
+    const std::vector<std::string> rows = testsupport::AsciiPicture(12, 8, [&](int x, int row) {
+      const int y = 2 + row;
+      return picture.At(x, y)[0] == 0 ? '#' : picture.IsWhite(x, y) ? '.' : '?';
+    });
     EXPECT_EQ(picture.InkedPixels(), [&] {
       int n = 0;
       for (const std::string& row : rows) n += static_cast<int>(std::count(row.begin(), row.end(), '#'));
