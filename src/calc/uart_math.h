@@ -35,8 +35,9 @@ enum class Failure {
 template <typename T>
 class Result {
  public:
-  Result(T value) : state_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
-  Result(Failure failure) : state_(failure) {}   // NOLINT(google-explicit-constructor)
+  // Implicit, so that a function returns its value or its failure as it is.
+  Result(T value) : state_(std::move(value)) {}
+  Result(Failure failure) : state_(failure) {}
 
   bool has_value() const { return state_.index() == 0; }
   explicit operator bool() const { return has_value(); }

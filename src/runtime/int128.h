@@ -11,7 +11,7 @@ namespace vcl {
 class SoftInt128 {
  public:
   constexpr SoftInt128() = default;
-  // NOLINTNEXTLINE(google-explicit-constructor): stands in for a built-in integer
+  // Implicit, as it stands in for a built-in integer.
   constexpr SoftInt128(std::int64_t value)
       : high_(value < 0 ? ~std::uint64_t{0} : 0), low_(static_cast<std::uint64_t>(value)) {}
 

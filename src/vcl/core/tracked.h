@@ -22,8 +22,9 @@ template <class T>
 class TTracked {
  public:
   TTracked() = default;
-  TTracked(std::nullptr_t) {}             // NOLINT(google-explicit-constructor): reads like a pointer
-  TTracked(T* object) { Reset(object); }  // NOLINT(google-explicit-constructor)
+  // Implicit both ways, so that a tracked reference reads like the pointer it stands for.
+  TTracked(std::nullptr_t) {}
+  TTracked(T* object) { Reset(object); }
   TTracked& operator=(T* object) {
     Reset(object);
     return *this;
@@ -36,7 +37,7 @@ class TTracked {
   T* Get() const { return cell_ && cell_->object ? object_ : nullptr; }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
-  operator T*() const { return Get(); }  // NOLINT(google-explicit-constructor)
+  operator T*() const { return Get(); }
 
   void Reset(T* object = nullptr) {
     object_ = object;
