@@ -57,14 +57,14 @@ void Apply(const NOTIFYICONDATAA& data, IconState& state) {
 }
 
 bool ShowBalloon(const NOTIFYICONDATAA& data) {
-  return platform::Current().TrayBalloon(data.hWnd, data.uID, FieldText(data.szInfoTitle), FieldText(data.szInfo),
-                                         BalloonIconOf(data.dwInfoFlags), static_cast<int>(data.uTimeout));
+  return platform::Current().Tray().Balloon(data.hWnd, data.uID, FieldText(data.szInfoTitle), FieldText(data.szInfo),
+                                            BalloonIconOf(data.dwInfoFlags), static_cast<int>(data.uTimeout));
 }
 
 BOOL Add(const NOTIFYICONDATAA& data) {
   IconState state;
   Apply(data, state);
-  if (!platform::Current().TrayAdd(data.hWnd, data.uID, IconImageOf(state.icon), state.tipUtf8)) return 0;
+  if (!platform::Current().Tray().Add(data.hWnd, data.uID, IconImageOf(state.icon), state.tipUtf8)) return 0;
   Icons()[{data.hWnd, data.uID}] = std::move(state);
   if (data.uFlags & NIF_MESSAGE) vcl::SetTrayCallbackMessage(data.hWnd, data.uID, data.uCallbackMessage);
   if (data.uFlags & NIF_INFO) ShowBalloon(data);
@@ -77,7 +77,7 @@ BOOL Modify(const NOTIFYICONDATAA& data) {
     // The backend knows whether the icon is there; the message is only taken for one that is.
     IconState state = Icons()[{data.hWnd, data.uID}];
     Apply(data, state);
-    done = platform::Current().TrayModify(data.hWnd, data.uID, IconImageOf(state.icon), state.tipUtf8);
+    done = platform::Current().Tray().Modify(data.hWnd, data.uID, IconImageOf(state.icon), state.tipUtf8);
     if (done) {
       Icons()[{data.hWnd, data.uID}] = std::move(state);
       if (data.uFlags & NIF_MESSAGE) vcl::SetTrayCallbackMessage(data.hWnd, data.uID, data.uCallbackMessage);
@@ -92,7 +92,7 @@ BOOL Modify(const NOTIFYICONDATAA& data) {
 BOOL Delete(const NOTIFYICONDATAA& data) {
   Icons().erase({data.hWnd, data.uID});
   vcl::ForgetTrayCallbackMessage(data.hWnd, data.uID);
-  return platform::Current().TrayDelete(data.hWnd, data.uID) ? 1 : 0;
+  return platform::Current().Tray().Delete(data.hWnd, data.uID) ? 1 : 0;
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ void MainWindowFixture::TypeInto(vcl::TCustomEdit& box, const std::string& text)
 
 void MainWindowFixture::PasteInto(vcl::TCustomEdit& box, const std::string& text) {
   FocusAndSelectAll(box);
-  Desktop().SetClipboardText(text);
+  Desktop().Clipboard().SetText(text);
   PressKey('V', platform::kCtrl);
 }
 

@@ -76,25 +76,11 @@ class RecordingBackend final : public platform::Backend {
     return inner_->WaitEvent(out, deadlineMicroseconds);
   }
 
-  void SetClipboardText(const std::string& utf8) override { inner_->SetClipboardText(utf8); }
-  std::string ClipboardText() override { return inner_->ClipboardText(); }
-  bool MayHaveClipboardText() override { return inner_->MayHaveClipboardText(); }
+  platform::ClipboardService& Clipboard() override { return inner_->Clipboard(); }
   bool OpenUrl(const std::string& utf8) override { return inner_->OpenUrl(utf8); }
   void Beep() override { inner_->Beep(); }
 
-  bool TrayAdd(platform::WindowId owner, std::uint32_t id, const platform::IconImage& icon,
-               const std::string& tipUtf8) override {
-    return inner_->TrayAdd(owner, id, icon, tipUtf8);
-  }
-  bool TrayModify(platform::WindowId owner, std::uint32_t id, const platform::IconImage& icon,
-                  const std::string& tipUtf8) override {
-    return inner_->TrayModify(owner, id, icon, tipUtf8);
-  }
-  bool TrayDelete(platform::WindowId owner, std::uint32_t id) override { return inner_->TrayDelete(owner, id); }
-  bool TrayBalloon(platform::WindowId owner, std::uint32_t id, const std::string& titleUtf8,
-                   const std::string& textUtf8, platform::BalloonIcon icon, int timeoutMilliseconds) override {
-    return inner_->TrayBalloon(owner, id, titleUtf8, textUtf8, icon, timeoutMilliseconds);
-  }
+  platform::TrayService& Tray() override { return inner_->Tray(); }
 
   platform::FontService& Fonts() override { return inner_->Fonts(); }
 

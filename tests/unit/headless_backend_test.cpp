@@ -351,8 +351,8 @@ TEST_F(HeadlessBackendTest, ClockMovesOnlyBySleepAdvanceAndWaiting) {
 // --- Records ---------------------------------------------------------------------------------
 
 TEST_F(HeadlessBackendTest, DesktopServicesAreRecorded) {
-  backend.SetClipboardText("19230.8");
-  EXPECT_EQ(backend.ClipboardText(), "19230.8");
+  backend.Clipboard().SetText("19230.8");
+  EXPECT_EQ(backend.Clipboard().Text(), "19230.8");
   backend.Beep();
   backend.Beep();
   EXPECT_EQ(backend.BeepCount(), 2);
@@ -370,19 +370,19 @@ TEST_F(HeadlessBackendTest, NotificationAreaBehavesLikeTheShell) {
     bool result;
   };
   const std::vector<Step> steps{
-      {"delete before any add", backend.TrayDelete(owner, 1)},
-      {"balloon before any add", backend.TrayBalloon(owner, 1, "t", "x", BalloonIcon::Info, 5000)},
-      {"add", backend.TrayAdd(owner, 1, icon, "tip")},
-      {"add again", backend.TrayAdd(owner, 1, icon, "tip")},
-      {"modify", backend.TrayModify(owner, 1, icon, "tip 2")},
-      {"modify another id", backend.TrayModify(owner, 2, icon, "tip")},
-      {"balloon", backend.TrayBalloon(owner, 1, "Title", "Text", BalloonIcon::Warning, 5000)},
-      {"balloon on window 0", backend.TrayBalloon(0, 0, "Title", "Text", BalloonIcon::Info, 5000)},
-      {"delete", backend.TrayDelete(owner, 1)},
-      {"delete again", backend.TrayDelete(owner, 1)},
+      {"delete before any add", backend.Tray().Delete(owner, 1)},
+      {"balloon before any add", backend.Tray().Balloon(owner, 1, "t", "x", BalloonIcon::Info, 5000)},
+      {"add", backend.Tray().Add(owner, 1, icon, "tip")},
+      {"add again", backend.Tray().Add(owner, 1, icon, "tip")},
+      {"modify", backend.Tray().Modify(owner, 1, icon, "tip 2")},
+      {"modify another id", backend.Tray().Modify(owner, 2, icon, "tip")},
+      {"balloon", backend.Tray().Balloon(owner, 1, "Title", "Text", BalloonIcon::Warning, 5000)},
+      {"balloon on window 0", backend.Tray().Balloon(0, 0, "Title", "Text", BalloonIcon::Info, 5000)},
+      {"delete", backend.Tray().Delete(owner, 1)},
+      {"delete again", backend.Tray().Delete(owner, 1)},
   };
   const std::vector<bool> expected{false, false, true, false, true, false, true, false, true, false};
-  const auto& calls = backend.TrayCalls();
+  const auto& calls = backend.Tray().Calls();
   ASSERT_EQ(calls.size(), steps.size());
   for (std::size_t i = 0; i < steps.size(); ++i) {
     EXPECT_EQ(steps[i].result, expected[i]) << steps[i].what;
@@ -397,12 +397,12 @@ TEST_F(HeadlessBackendTest, NotificationAreaBehavesLikeTheShell) {
   EXPECT_EQ(calls[6].text, "Text");
   EXPECT_EQ(calls[6].balloonIcon, BalloonIcon::Warning);
   EXPECT_EQ(calls[6].timeoutMilliseconds, 5000);
-  EXPECT_FALSE(backend.TrayIconExists(owner, 1));
+  EXPECT_FALSE(backend.Tray().IconExists(owner, 1));
 
   // No notification area: everything is refused and nothing is kept.
-  backend.SetTrayAvailable(false);
-  EXPECT_FALSE(backend.TrayAdd(owner, 1, icon, "tip"));
-  EXPECT_FALSE(backend.TrayIconExists(owner, 1));
+  backend.Tray().SetAvailable(false);
+  EXPECT_FALSE(backend.Tray().Add(owner, 1, icon, "tip"));
+  EXPECT_FALSE(backend.Tray().IconExists(owner, 1));
 }
 
 TEST_F(HeadlessBackendTest, WindowPropertiesAreKept) {

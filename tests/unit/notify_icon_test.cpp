@@ -47,7 +47,7 @@ class NotifyIconTest : public ::testing::Test {
     return data;
   }
 
-  const TrayCall& LastCall() const { return backend_->TrayCalls().back(); }
+  const TrayCall& LastCall() const { return backend_->Tray().Calls().back(); }
 
   HeadlessBackend* backend_ = nullptr;
   platform::WindowId window_ = 0;
@@ -56,7 +56,7 @@ class NotifyIconTest : public ::testing::Test {
 TEST_F(NotifyIconTest, AddSendsThePictureAndTheTipInUtf8AndTakesTheCallbackMessage) {
   NOTIFYICONDATAA data = Record(NIF_MESSAGE | NIF_ICON | NIF_TIP);
   EXPECT_EQ(Shell_NotifyIconA(NIM_ADD, &data), 1);
-  ASSERT_EQ(backend_->TrayCalls().size(), 1u);
+  ASSERT_EQ(backend_->Tray().Calls().size(), 1u);
   const TrayCall& add = LastCall();
   EXPECT_EQ(add.kind, TrayCall::Kind::Add);
   EXPECT_EQ(add.owner, window_);
@@ -84,8 +84,8 @@ TEST_F(NotifyIconTest, AddWithoutIconOrTipFlagsSendsNeitherAndWithoutMessageFlag
 TEST_F(NotifyIconTest, AddWithInfoShowsTheBalloonOnTheNewIcon) {
   NOTIFYICONDATAA data = Record(NIF_ICON | NIF_INFO);
   EXPECT_EQ(Shell_NotifyIconA(NIM_ADD, &data), 1);
-  ASSERT_EQ(backend_->TrayCalls().size(), 2u);
-  EXPECT_EQ(backend_->TrayCalls()[0].kind, TrayCall::Kind::Add);
+  ASSERT_EQ(backend_->Tray().Calls().size(), 2u);
+  EXPECT_EQ(backend_->Tray().Calls()[0].kind, TrayCall::Kind::Add);
   EXPECT_EQ(LastCall().kind, TrayCall::Kind::Balloon);
   EXPECT_TRUE(LastCall().result);
 }
@@ -105,9 +105,9 @@ TEST_F(NotifyIconTest, BalloonCarriesTitleTextTimeoutAndThePictureOfTheInfoFlags
     data.uFlags = NIF_INFO;
     data.dwInfoFlags = c.flags;
     data.uTimeout = 7000 + c.flags;
-    backend_->ClearTrayCalls();
+    backend_->Tray().ClearCalls();
     EXPECT_EQ(Shell_NotifyIconA(NIM_MODIFY, &data), 1);
-    ASSERT_EQ(backend_->TrayCalls().size(), 1u) << "a balloon alone changes neither picture nor tip";
+    ASSERT_EQ(backend_->Tray().Calls().size(), 1u) << "a balloon alone changes neither picture nor tip";
     EXPECT_EQ(LastCall().kind, TrayCall::Kind::Balloon);
     EXPECT_EQ(LastCall().owner, window_);
     EXPECT_EQ(LastCall().id, 3u);
@@ -146,7 +146,7 @@ TEST_F(NotifyIconTest, DeleteRemovesTheIconAndItsMessageAndAMissingIconIsRefused
   NOTIFYICONDATAA data = Record(NIF_MESSAGE | NIF_ICON | NIF_TIP);
   ASSERT_EQ(Shell_NotifyIconA(NIM_ADD, &data), 1);
   EXPECT_EQ(Shell_NotifyIconA(NIM_DELETE, &data), 1);
-  EXPECT_FALSE(backend_->TrayIconExists(window_, 3));
+  EXPECT_FALSE(backend_->Tray().IconExists(window_, 3));
   EXPECT_EQ(vcl::TrayCallbackMessage(window_, 3), 0u);
 
   EXPECT_EQ(Shell_NotifyIconA(NIM_DELETE, &data), 0);
@@ -157,7 +157,7 @@ TEST_F(NotifyIconTest, DeleteRemovesTheIconAndItsMessageAndAMissingIconIsRefused
 }
 
 TEST_F(NotifyIconTest, WithoutANotificationAreaEveryRequestIsRefused) {
-  backend_->SetTrayAvailable(false);
+  backend_->Tray().SetAvailable(false);
   NOTIFYICONDATAA data = Record(NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_INFO);
   EXPECT_EQ(Shell_NotifyIconA(NIM_ADD, &data), 0);
   EXPECT_EQ(Shell_NotifyIconA(NIM_MODIFY, &data), 0);
@@ -172,7 +172,7 @@ TEST_F(NotifyIconTest, BadRequestsAreRefusedWithoutAsking) {
   EXPECT_EQ(Shell_NotifyIconA(NIM_ADD, &data), 0);
   data.cbSize = sizeof data;
   EXPECT_EQ(Shell_NotifyIconA(7, &data), 0);
-  EXPECT_TRUE(backend_->TrayCalls().empty());
+  EXPECT_TRUE(backend_->Tray().Calls().empty());
 }
 
 TEST_F(NotifyIconTest, TextsThatFillTheirFieldsWithoutANulEndAtTheField) {
@@ -181,7 +181,7 @@ TEST_F(NotifyIconTest, TextsThatFillTheirFieldsWithoutANulEndAtTheField) {
   std::memset(data.szInfo, 'b', sizeof data.szInfo);
   std::memset(data.szInfoTitle, 'c', sizeof data.szInfoTitle);
   ASSERT_EQ(Shell_NotifyIconA(NIM_ADD, &data), 1);
-  EXPECT_EQ(backend_->TrayCalls()[0].tip, std::string(128, 'a'));
+  EXPECT_EQ(backend_->Tray().Calls()[0].tip, std::string(128, 'a'));
   EXPECT_EQ(LastCall().text, std::string(256, 'b'));
   EXPECT_EQ(LastCall().title, std::string(64, 'c'));
 }

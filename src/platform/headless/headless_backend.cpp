@@ -309,57 +309,12 @@ bool HeadlessBackend::WaitEvent(Event& out, std::int64_t deadlineMicroseconds) {
 
 // --- Desktop services -----------------------------------------------------------------------------
 
-void HeadlessBackend::SetClipboardText(const std::string& utf8) { clipboard_ = utf8; }
-
-std::string HeadlessBackend::ClipboardText() { return clipboard_; }
-
-bool HeadlessBackend::MayHaveClipboardText() { return !clipboard_.empty(); }
-
 bool HeadlessBackend::OpenUrl(const std::string& utf8) {
   openedUrls_.push_back(utf8);
   return openUrlResult_;
 }
 
 void HeadlessBackend::Beep() { ++beepCount_; }
-
-// --- Notification area ----------------------------------------------------------------------------
-// Like the shell: an icon is added once, and only an existing icon can be changed, removed or
-// carry a balloon.
-
-bool HeadlessBackend::TrayAdd(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8) {
-  TrayCall call{.kind = TrayCall::Kind::Add, .owner = owner, .id = id, .icon = icon, .tip = tipUtf8};
-  call.result = trayAvailable_ && Find(owner) && trayIcons_.insert({owner, id}).second;
-  trayCalls_.push_back(std::move(call));
-  return trayCalls_.back().result;
-}
-
-bool HeadlessBackend::TrayModify(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8) {
-  TrayCall call{.kind = TrayCall::Kind::Modify, .owner = owner, .id = id, .icon = icon, .tip = tipUtf8};
-  call.result = trayAvailable_ && TrayIconExists(owner, id);
-  trayCalls_.push_back(std::move(call));
-  return trayCalls_.back().result;
-}
-
-bool HeadlessBackend::TrayDelete(WindowId owner, std::uint32_t id) {
-  TrayCall call{.kind = TrayCall::Kind::Delete, .owner = owner, .id = id};
-  call.result = trayAvailable_ && trayIcons_.erase({owner, id}) != 0;
-  trayCalls_.push_back(std::move(call));
-  return trayCalls_.back().result;
-}
-
-bool HeadlessBackend::TrayBalloon(WindowId owner, std::uint32_t id, const std::string& titleUtf8,
-                                  const std::string& textUtf8, BalloonIcon icon, int timeoutMilliseconds) {
-  TrayCall call{.kind = TrayCall::Kind::Balloon,
-                .owner = owner,
-                .id = id,
-                .title = titleUtf8,
-                .text = textUtf8,
-                .balloonIcon = icon,
-                .timeoutMilliseconds = timeoutMilliseconds};
-  call.result = trayAvailable_ && TrayIconExists(owner, id);
-  trayCalls_.push_back(std::move(call));
-  return trayCalls_.back().result;
-}
 
 // --- Fonts ----------------------------------------------------------------------------------------
 

@@ -29,23 +29,23 @@ namespace platform::x11 {
 class StatusNotifierItem;
 class XEmbedIcon;
 
-class Tray final : public EventLoop::Source {
+class Tray final : public EventLoop::Source, public TrayService {
  public:
   using Sink = std::function<void(Event)>;
   // `sink` takes the TrayNotify events.
   Tray(Connection& connection, EventLoop& loop, Sink sink);
-  ~Tray();
+  ~Tray() override;
   Tray(const Tray&) = delete;
   Tray& operator=(const Tray&) = delete;
 
   // Each returns false when refused: an icon that is (or is not) there, no notification area,
   // no session bus for a balloon. An outcome that only the desktop can tell later (no watcher
   // after all, no notification server) is not reported.
-  bool Add(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8);
-  bool Modify(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8);
-  bool Delete(WindowId owner, std::uint32_t id);
+  bool Add(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8) override;
+  bool Modify(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8) override;
+  bool Delete(WindowId owner, std::uint32_t id) override;
   bool Balloon(WindowId owner, std::uint32_t id, const std::string& titleUtf8, const std::string& textUtf8,
-               BalloonIcon icon, int timeoutMilliseconds);
+               BalloonIcon icon, int timeoutMilliseconds) override;
 
   // The window is gone: its icons go too, without a report.
   void OwnerGone(WindowId owner);
