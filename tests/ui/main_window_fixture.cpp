@@ -15,9 +15,7 @@ void MainWindowFixture::SetUp() {
 }
 
 void MainWindowFixture::InstallBackend() {
-  auto recorder = std::make_unique<RecordingBackend>(std::make_unique<HeadlessBackend>());
-  recorder_ = recorder.get();
-  platform::Install(std::move(recorder));
+  desktop_ = &platform::headless::Install();
   // Left over from an earlier test in this process: the start must be seen not to write them.
   ClockHz = 0;
   SamplesPerBit = 0;
@@ -34,7 +32,7 @@ void MainWindowFixture::TearDown() {
   // The application owns the window and its controls, which still talk to the backend as they go.
   application_.reset();
   Form1 = nullptr;
-  recorder_ = nullptr;
+  desktop_ = nullptr;
   platform::Uninstall();
 }
 

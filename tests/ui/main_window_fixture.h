@@ -11,7 +11,6 @@
 #include "app/main_form.h"
 #include "app/program.h"
 #include "platform/headless/headless_backend.h"
-#include "recording_backend.h"
 #include "vcl/forms/application.h"
 
 // Readable points, rectangles and colours in failure messages.
@@ -49,8 +48,7 @@ class MainWindowFixture : public ::testing::Test {
 
   // The helpers are public so that tables of cases can hold actions on the fixture.
  public:
-  RecordingBackend& Recorder() { return *recorder_; }
-  HeadlessBackend& Desktop() { return recorder_->Headless(); }
+  HeadlessBackend& Desktop() { return *desktop_; }
   TForm1& Form() { return *Form1; }
   vcl::TApplication& App() { return *application_; }
   platform::WindowId Window() const { return Form1->WindowId(); }
@@ -108,7 +106,7 @@ class MainWindowFixture : public ::testing::Test {
   }
 
  private:
-  RecordingBackend* recorder_ = nullptr;
+  HeadlessBackend* desktop_ = nullptr;
   std::unique_ptr<vcl::TApplication> application_;
 };
 

@@ -670,7 +670,7 @@ class RandomSessionTest : public MainWindowFixture {
     Wait(20000);
     Desktop().Tray().ClearCalls();
     Desktop().ClearOpenedUrls();
-    Recorder().ClearRecords();
+    Desktop().ClearRecords();
     return HeapInUse();
   }
 

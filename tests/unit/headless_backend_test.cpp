@@ -350,6 +350,37 @@ TEST_F(HeadlessBackendTest, ClockMovesOnlyBySleepAdvanceAndWaiting) {
 
 // --- Records ---------------------------------------------------------------------------------
 
+// The fade-in is watched through these: every opacity and show of a window in order, kept after
+// the window has gone, and hooks that run after each Sleep and each SetOpacity.
+TEST_F(HeadlessBackendTest, OpacitiesShowsAndPausesAreRecordedAndHooked) {
+  std::vector<int> pauses;
+  std::vector<int> hookedOpacities;
+  backend.onSleep = [&](int pause) { pauses.push_back(pause); };
+  backend.onOpacity = [&](WindowId, std::uint8_t alpha) { hookedOpacities.push_back(alpha); };
+  const WindowId window = Shown(WindowKind::Main, {0, 0, 10, 10});
+  const WindowId other = Shown(WindowKind::Main, {20, 0, 30, 10});
+  backend.SetOpacity(window, 25);
+  backend.SetOpacity(other, 100);
+  backend.Sleep(1);
+  backend.SetOpacity(window, 230);
+  backend.Hide(window);
+  backend.Show(window, false);
+  backend.Sleep(0);
+  backend.DestroyWindow(window);
+
+  EXPECT_EQ(backend.OpacitiesOf(window), (std::vector<int>{25, 230}));
+  EXPECT_EQ(backend.OpacitiesOf(other), std::vector<int>{100});
+  EXPECT_EQ(backend.ShowCountOf(window), 2);
+  EXPECT_EQ(backend.ShowCountOf(other), 1);
+  EXPECT_EQ(pauses, (std::vector<int>{1, 2}));
+  EXPECT_EQ(hookedOpacities, (std::vector<int>{25, 100, 230}));
+  EXPECT_EQ(backend.Window(window), nullptr);
+
+  backend.ClearRecords();
+  EXPECT_TRUE(backend.OpacitiesOf(other).empty());
+  EXPECT_EQ(backend.ShowCountOf(other), 0);
+}
+
 TEST_F(HeadlessBackendTest, DesktopServicesAreRecorded) {
   backend.Clipboard().SetText("19230.8");
   EXPECT_EQ(backend.Clipboard().Text(), "19230.8");

@@ -116,6 +116,7 @@ void HeadlessBackend::Raise(WindowId window) {
 }
 
 void HeadlessBackend::Show(WindowId window, bool activate) {
+  showHideCalls_.push_back({window, 1});
   auto* w = Find(window);
   if (!w) return;
   w->visible = true;
@@ -124,6 +125,7 @@ void HeadlessBackend::Show(WindowId window, bool activate) {
 }
 
 void HeadlessBackend::Hide(WindowId window) {
+  showHideCalls_.push_back({window, 0});
   auto* w = Find(window);
   if (!w || !w->visible) return;
   w->visible = false;
@@ -132,7 +134,9 @@ void HeadlessBackend::Hide(WindowId window) {
 }
 
 void HeadlessBackend::SetOpacity(WindowId window, std::uint8_t alpha) {
+  opacityCalls_.push_back({window, alpha});
   if (auto* w = Find(window)) w->opacity = alpha;
+  if (onOpacity) onOpacity(window, alpha);
 }
 
 void HeadlessBackend::SetShape(WindowId window, const ShapeMask* mask) {
@@ -290,6 +294,7 @@ std::int64_t HeadlessBackend::NowMicroseconds() { return now_; }
 void HeadlessBackend::Sleep(int milliseconds) {
   ++sleepCount_;
   if (milliseconds > 0) now_ += std::int64_t{milliseconds} * 1000;
+  if (onSleep) onSleep(sleepCount_);
 }
 
 void HeadlessBackend::Advance(std::int64_t microseconds) {
@@ -491,6 +496,22 @@ void HeadlessBackend::PostTrayNotify(WindowId owner, std::uint32_t id, int code)
 }
 
 void HeadlessBackend::Post(const Event& event) { queue_.push_back(event); }
+
+// --- Records --------------------------------------------------------------------------------------
+
+std::vector<int> HeadlessBackend::OpacitiesOf(WindowId window) const {
+  std::vector<int> out;
+  for (const WindowCall& call : opacityCalls_) {
+    if (call.window == window) out.push_back(call.value);
+  }
+  return out;
+}
+
+int HeadlessBackend::ShowCountOf(WindowId window) const {
+  int count = 0;
+  for (const WindowCall& call : showHideCalls_) count += call.window == window && call.value == 1;
+  return count;
+}
 
 // --- Pictures -------------------------------------------------------------------------------------
 

@@ -1,5 +1,7 @@
 // An in-memory backend for tests: a virtual screen and clock, input injected by the test, and a
 // record of everything the program asks of the desktop. Nothing blocks and nothing is random.
+// The fade-in runs entirely inside the form's creation: the records of opacities and shows over
+// time, and the hooks run at each pause and each opacity, are how a test watches it.
 //
 // Pointer events are routed as a display server does: to the window holding the pointer grab,
 // else to the window a button was pressed in while any button is held, else to the topmost
@@ -8,6 +10,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -127,6 +130,12 @@ class HeadlessBackend final : public Backend {
   void Advance(std::int64_t microseconds);
   int SleepCount() const { return sleepCount_; }
 
+  // --- Hooks -----------------------------------------------------------------------------------
+  // Runs after every Sleep with the number of that Sleep (1 for the first).
+  std::function<void(int sleepNumber)> onSleep;
+  // Runs after every SetOpacity.
+  std::function<void(WindowId window, std::uint8_t alpha)> onOpacity;
+
   // --- What the program did --------------------------------------------------------------------
   const HeadlessWindow* Window(WindowId window) const;
   // Every existing window, the bottom one first.
@@ -140,6 +149,15 @@ class HeadlessBackend final : public Backend {
   std::optional<Rgb> PixelAt(WindowId window, Point client) const;
   // What the screen shows at this point: the windows over the desktop, blended by opacity.
   Rgb ScreenPixel(Point screen) const;
+
+  // The opacities set on one window, in order; how often it was shown. Kept past the window.
+  std::vector<int> OpacitiesOf(WindowId window) const;
+  int ShowCountOf(WindowId window) const;
+  // Forgets these two records so far, releasing their memory.
+  void ClearRecords() {
+    opacityCalls_ = std::vector<WindowCall>();
+    showHideCalls_ = std::vector<WindowCall>();
+  }
 
   int BeepCount() const { return beepCount_; }
   const std::vector<std::string>& OpenedUrls() const { return openedUrls_; }
@@ -193,6 +211,13 @@ class HeadlessBackend final : public Backend {
     std::int64_t time = 0;
     bool armed = false;  // the last press was a first click
   } lastPress_;
+
+  struct WindowCall {
+    WindowId window = 0;
+    int value = 0;  // the opacity for SetOpacity; 1 for Show, 0 for Hide
+  };
+  std::vector<WindowCall> opacityCalls_;
+  std::vector<WindowCall> showHideCalls_;
 
   HeadlessClipboard clipboard_;
   int beepCount_ = 0;
