@@ -436,6 +436,20 @@ TEST_F(HeadlessBackendTest, NotificationAreaBehavesLikeTheShell) {
   EXPECT_FALSE(backend.Tray().IconExists(owner, 1));
 }
 
+// As with the shell and the other backends, an icon goes with its window, without a report.
+TEST_F(HeadlessBackendTest, AWindowsIconsGoWithIt) {
+  const WindowId owner = Shown(WindowKind::Main, {0, 0, 10, 10});
+  const WindowId other = Shown(WindowKind::Main, {20, 0, 30, 10});
+  ASSERT_TRUE(backend.Tray().Add(owner, 1, {}, "tip"));
+  ASSERT_TRUE(backend.Tray().Add(other, 1, {}, "tip"));
+  backend.DestroyWindow(owner);
+  EXPECT_FALSE(backend.Tray().IconExists(owner, 1));
+  EXPECT_FALSE(backend.Tray().Modify(owner, 1, {}, "tip 2"));
+  EXPECT_FALSE(backend.Tray().Balloon(owner, 1, "Title", "Text", BalloonIcon::Info, 5000));
+  EXPECT_TRUE(backend.Tray().IconExists(other, 1));
+  EXPECT_EQ(backend.PendingEvents(), 0u);
+}
+
 TEST_F(HeadlessBackendTest, WindowPropertiesAreKept) {
   const WindowId window = Shown(WindowKind::Main, {5, 6, 50, 60});
   backend.SetTitle(window, "Baudora");

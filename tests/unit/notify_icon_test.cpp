@@ -24,10 +24,7 @@ class NotifyIconTest : public ::testing::Test {
     backend_ = &platform::headless::Install();
     window_ = backend_->CreateWindow(platform::WindowKind::Main);
   }
-  void TearDown() override {
-    vcl::ForgetTrayCallbackMessages(window_);
-    platform::Uninstall();
-  }
+  void TearDown() override { platform::Uninstall(); }
 
   // A record for icon 3 of the window with the given flags, an information icon, a tip and a
   // balloon; the texts are Windows-1251.
@@ -154,6 +151,25 @@ TEST_F(NotifyIconTest, DeleteRemovesTheIconAndItsMessageAndAMissingIconIsRefused
   EXPECT_EQ(vcl::TrayCallbackMessage(window_, 3), 0u) << "a refused change takes no message";
   data.uFlags = NIF_INFO;
   EXPECT_EQ(Shell_NotifyIconA(NIM_MODIFY, &data), 0) << "balloon on an icon that is not there";
+}
+
+// The record of an icon goes with its window: a window of a later backend that gets the same id
+// (the first window of each backend has id 1) must not report as that icon's message.
+TEST_F(NotifyIconTest, AnIconsMessageIsNotInheritedByTheNextWindowWithItsId) {
+  NOTIFYICONDATAA data = Record(NIF_MESSAGE | NIF_ICON | NIF_TIP);
+  ASSERT_EQ(Shell_NotifyIconA(NIM_ADD, &data), 1);
+  platform::Uninstall();
+  backend_ = &platform::headless::Install();
+  ASSERT_EQ(backend_->CreateWindow(platform::WindowKind::Main), window_);
+  EXPECT_EQ(vcl::TrayCallbackMessage(window_, 3), 0u);
+
+  data.uFlags = NIF_ICON;
+  ASSERT_EQ(Shell_NotifyIconA(NIM_ADD, &data), 1);
+  EXPECT_EQ(vcl::TrayCallbackMessage(window_, 3), 0u) << "an icon added without a message reports nothing";
+  data.uFlags = NIF_TIP;
+  std::strcpy(data.szTip, "new tip");
+  ASSERT_EQ(Shell_NotifyIconA(NIM_MODIFY, &data), 1);
+  EXPECT_EQ(LastCall().icon.argb, IconImageOf(data.hIcon).argb) << "the picture is the new icon's";
 }
 
 TEST_F(NotifyIconTest, WithoutANotificationAreaEveryRequestIsRefused) {

@@ -59,6 +59,7 @@ WindowId HeadlessBackend::CreateWindow(WindowKind kind) {
 void HeadlessBackend::DestroyWindow(WindowId window) {
   if (!Find(window)) return;
   Forget(window);
+  tray_.OwnerGone(window);
   windows_.erase(window);
   zOrder_.erase(std::remove(zOrder_.begin(), zOrder_.end(), window), zOrder_.end());
   // A real backend drops what it can no longer deliver.

@@ -57,6 +57,10 @@ class HeadlessTray final : public TrayService {
   // False: there is no notification area and every call is refused.
   void SetAvailable(bool available) { available_ = available; }
   bool IconExists(WindowId owner, std::uint32_t id) const { return icons_.count({owner, id}) != 0; }
+  // The window is gone: its icons go too, without a record or a report.
+  void OwnerGone(WindowId owner) {
+    std::erase_if(icons_, [owner](const auto& icon) { return icon.first == owner; });
+  }
 
  private:
   bool Record(TrayCall call, bool result);
