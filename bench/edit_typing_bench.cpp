@@ -47,7 +47,7 @@ int main() {
   const double typed = typeKeys(10000);
   std::printf("10000 keystrokes into an empty box: %.1f ms in all, %.1f us each\n", typed, typed * 1000 / 10000);
 
-  desktop.SetClipboardText(std::string(1 << 20, '7'));
+  desktop.Clipboard().SetText(std::string(1 << 20, '7'));
   Clock::time_point start = Clock::now();
   desktop.KeyDown('A', {}, platform::kCtrl);
   desktop.KeyDown('V', {}, platform::kCtrl);

@@ -1,6 +1,7 @@
 // The one boundary between the portable program and an operating system.
 //
-// Everything above platform/ talks to the machine through this header only. A backend never
+// Everything above platform/ talks to the machine through this header only, and the services it
+// hands out. A backend never
 // knows about a control: it offers windows that show 24-bit pictures, neutral input events,
 // the screen, time, the clipboard, the desktop's URL handler, the notification area and fonts.
 #pragma once
@@ -10,13 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/clipboard_service.h"
 #include "platform/font_service.h"
 #include "platform/geometry.h"
+#include "platform/tray_service.h"
 
 namespace platform {
-
-// 0 means "no window".
-using WindowId = std::uint32_t;
 
 enum class WindowKind {
   Main,   // managed by the window manager, borderless; takes the keyboard focus
@@ -74,16 +74,6 @@ enum KeyCode : int {
   kKeyF4 = 0x73,
   kKeyF10 = 0x79,
 };
-
-// How a balloon of the notification area ended; sent back as Event::TrayNotify.
-enum TrayCode : int {
-  kTrayBalloonShow = 0x402,
-  kTrayBalloonHide = 0x403,
-  kTrayBalloonTimeout = 0x404,
-  kTrayBalloonUserClick = 0x405,
-};
-
-enum class BalloonIcon { None, Info, Warning, Error };
 
 struct Event {
   enum class Type {
@@ -165,24 +155,14 @@ class Backend {
   virtual bool WaitEvent(Event& out, std::int64_t deadlineMicroseconds) = 0;
 
   // --- Desktop services ---------------------------------------------------------------------
-  virtual void SetClipboardText(const std::string& utf8) = 0;
-  virtual std::string ClipboardText() = 0;
-  // Whether a paste may find text, answered without asking the clipboard's owner (which may be
-  // slow): false only when the clipboard surely holds no text.
-  virtual bool MayHaveClipboardText() = 0;
+  virtual ClipboardService& Clipboard() = 0;
   // Opens an address with the desktop's handler. Never through a shell. False when refused.
   virtual bool OpenUrl(const std::string& utf8) = 0;
   virtual void Beep() = 0;
   // The running program's file as an absolute path (UTF-8); empty when it cannot be told.
   virtual std::string ProgramPath() = 0;
-
-  // --- Notification area (results arrive as Event::TrayNotify to `owner`) -------------------
-  // Each returns false when refused (no such icon, no notification area).
-  virtual bool TrayAdd(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8) = 0;
-  virtual bool TrayModify(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8) = 0;
-  virtual bool TrayDelete(WindowId owner, std::uint32_t id) = 0;
-  virtual bool TrayBalloon(WindowId owner, std::uint32_t id, const std::string& titleUtf8, const std::string& textUtf8,
-                           BalloonIcon icon, int timeoutMilliseconds) = 0;
+  // The notification area; its results arrive as Event::TrayNotify to the icon's owner.
+  virtual TrayService& Tray() = 0;
 
   // --- Fonts --------------------------------------------------------------------------------
   virtual FontService& Fonts() = 0;

@@ -1,10 +1,13 @@
-// Plain geometry and picture views shared by the portable code and the backends.
+// Plain geometry, picture views and window ids shared by the portable code and the backends.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 namespace platform {
+
+// 0 means "no window".
+using WindowId = std::uint32_t;
 
 struct Point {
   int x = 0;

@@ -1,5 +1,6 @@
 #include "winapi/notify_icon.h"
 
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
@@ -20,15 +21,42 @@ static_assert(NIN_BALLOONSHOW == platform::kTrayBalloonShow && NIN_BALLOONHIDE =
 
 namespace {
 
-// What an icon shows, so that a change of only its picture or only its tip can send both.
+// The one record of an icon: what it shows, so that a change of only its picture or only its tip
+// can send both, and the message it reports with, which the owning form asks for. Dropped with
+// the icon, with its window, and with the backend whose windows it belonged to.
 struct IconState {
   HICON icon = 0;
   std::string tipUtf8;
+  UINT message = 0;  // 0: reports nothing
 };
 
-std::map<std::pair<HWND, UINT>, IconState>& Icons() {
-  static std::map<std::pair<HWND, UINT>, IconState> icons;
+using Key = std::pair<platform::WindowId, UINT>;
+
+std::uint32_t CallbackMessage(platform::WindowId owner, std::uint32_t id);
+void WindowGone(platform::WindowId owner);
+
+std::map<Key, IconState>& Icons() {
+  static std::map<Key, IconState> icons;
+  static std::uint64_t serial = 0;
+  // The forms ask here for their icons' messages: set with the first icon, before which none has one.
+  [[maybe_unused]] static const bool hooked = (vcl::SetTrayIconHooks({&CallbackMessage, &WindowGone}), true);
+  // A new backend's windows are new windows, whatever their ids.
+  if (serial != platform::InstallSerial()) {
+    icons.clear();
+    serial = platform::InstallSerial();
+  }
   return icons;
+}
+
+std::uint32_t CallbackMessage(platform::WindowId owner, std::uint32_t id) {
+  const auto& icons = Icons();
+  auto it = icons.find({owner, id});
+  return it == icons.end() ? 0 : it->second.message;
+}
+
+void WindowGone(platform::WindowId owner) {
+  auto& icons = Icons();
+  icons.erase(icons.lower_bound({owner, 0}), icons.upper_bound({owner, UINT32_MAX}));
 }
 
 // A text field of the record, up to its NUL or its end, as UTF-8.
@@ -54,19 +82,19 @@ platform::BalloonIcon BalloonIconOf(DWORD infoFlags) {
 void Apply(const NOTIFYICONDATAA& data, IconState& state) {
   if (data.uFlags & NIF_ICON) state.icon = data.hIcon;
   if (data.uFlags & NIF_TIP) state.tipUtf8 = FieldText(data.szTip);
+  if (data.uFlags & NIF_MESSAGE) state.message = data.uCallbackMessage;
 }
 
 bool ShowBalloon(const NOTIFYICONDATAA& data) {
-  return platform::Current().TrayBalloon(data.hWnd, data.uID, FieldText(data.szInfoTitle), FieldText(data.szInfo),
-                                         BalloonIconOf(data.dwInfoFlags), static_cast<int>(data.uTimeout));
+  return platform::Current().Tray().Balloon(data.hWnd, data.uID, FieldText(data.szInfoTitle), FieldText(data.szInfo),
+                                            BalloonIconOf(data.dwInfoFlags), static_cast<int>(data.uTimeout));
 }
 
 BOOL Add(const NOTIFYICONDATAA& data) {
   IconState state;
   Apply(data, state);
-  if (!platform::Current().TrayAdd(data.hWnd, data.uID, IconImageOf(state.icon), state.tipUtf8)) return 0;
+  if (!platform::Current().Tray().Add(data.hWnd, data.uID, IconImageOf(state.icon), state.tipUtf8)) return 0;
   Icons()[{data.hWnd, data.uID}] = std::move(state);
-  if (data.uFlags & NIF_MESSAGE) vcl::SetTrayCallbackMessage(data.hWnd, data.uID, data.uCallbackMessage);
   if (data.uFlags & NIF_INFO) ShowBalloon(data);
   return 1;
 }
@@ -77,10 +105,9 @@ BOOL Modify(const NOTIFYICONDATAA& data) {
     // The backend knows whether the icon is there; the message is only taken for one that is.
     IconState state = Icons()[{data.hWnd, data.uID}];
     Apply(data, state);
-    done = platform::Current().TrayModify(data.hWnd, data.uID, IconImageOf(state.icon), state.tipUtf8);
+    done = platform::Current().Tray().Modify(data.hWnd, data.uID, IconImageOf(state.icon), state.tipUtf8);
     if (done) {
       Icons()[{data.hWnd, data.uID}] = std::move(state);
-      if (data.uFlags & NIF_MESSAGE) vcl::SetTrayCallbackMessage(data.hWnd, data.uID, data.uCallbackMessage);
     } else {
       Icons().erase({data.hWnd, data.uID});
     }
@@ -91,8 +118,7 @@ BOOL Modify(const NOTIFYICONDATAA& data) {
 
 BOOL Delete(const NOTIFYICONDATAA& data) {
   Icons().erase({data.hWnd, data.uID});
-  vcl::ForgetTrayCallbackMessage(data.hWnd, data.uID);
-  return platform::Current().TrayDelete(data.hWnd, data.uID) ? 1 : 0;
+  return platform::Current().Tray().Delete(data.hWnd, data.uID) ? 1 : 0;
 }
 
 }  // namespace

@@ -103,11 +103,11 @@ int main() {
       std::getline(words >> std::ws, rest);
       bool result = false;
       if (command == "add") {
-        result = backend.TrayAdd(owner, id, Disk(0xFF00FF), rest);
+        result = backend.Tray().Add(owner, id, Disk(0xFF00FF), rest);
       } else if (command == "modify") {
-        result = backend.TrayModify(owner, id, Disk(static_cast<std::uint32_t>(std::stoul(rest, nullptr, 16))), "");
+        result = backend.Tray().Modify(owner, id, Disk(static_cast<std::uint32_t>(std::stoul(rest, nullptr, 16))), "");
       } else if (command == "delete") {
-        result = backend.TrayDelete(owner, id);
+        result = backend.Tray().Delete(owner, id);
       } else if (command == "balloon") {
         std::istringstream args(rest);
         std::string kind;
@@ -118,7 +118,7 @@ int main() {
         const std::size_t tab = texts.find('\t');
         const std::string title = texts.substr(0, tab);
         const std::string text = tab == std::string::npos ? "" : Unescape(texts.substr(tab + 1));
-        result = backend.TrayBalloon(owner, id, title, text, KindOf(kind), timeout);
+        result = backend.Tray().Balloon(owner, id, title, text, KindOf(kind), timeout);
       } else {
         continue;
       }

@@ -38,11 +38,11 @@ class AboutNoticeTest : public MainWindowFixture {
   void SetUp() override {
     MainWindowFixture::SetUp();
     TrayIconData = {};
-    Desktop().ClearTrayCalls();
+    Desktop().Tray().ClearCalls();
   }
 
-  const std::vector<TrayCall>& Calls() { return Desktop().TrayCalls(); }
-  bool IconShown() { return Desktop().TrayIconExists(Window(), 1); }
+  const std::vector<TrayCall>& Calls() { return Desktop().Tray().Calls(); }
+  bool IconShown() { return Desktop().Tray().IconExists(Window(), 1); }
 
   void ClickAboutPicture() { Click(*Form().hlp, {8, 8}); }
   void ChooseAboutFromTheMenu() {
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(FromPictureAndMenu, AboutCommandTest, ::testing::Values
 
 TEST_F(AboutNoticeTest, AboutTwiceReplacesTheIconAndLeavesOne) {
   ClickAboutPicture();
-  Desktop().ClearTrayCalls();
+  Desktop().Tray().ClearCalls();
   ClickAboutPicture();
   ASSERT_EQ(Calls().size(), 3u);
   EXPECT_EQ(Calls()[0].kind, TrayCall::Kind::Delete);
@@ -150,7 +150,7 @@ TEST_P(IconEventTest, OnlyTheBalloonsEndRemovesTheIconAndFocusesTheResult) {
   const IconEventCase& c = GetParam();
   ClickAboutPicture();
   FocusClock();
-  Desktop().ClearTrayCalls();
+  Desktop().Tray().ClearCalls();
 
   IconEvent(c.code);
   if (c.ends) {
@@ -185,7 +185,7 @@ TEST_F(AboutNoticeTest, TheBalloonsEndAfterTheIconIsGoneChangesNothing) {
   ClickAboutPicture();
   IconEvent(winapi::NIN_BALLOONTIMEOUT);
   FocusClock();
-  Desktop().ClearTrayCalls();
+  Desktop().Tray().ClearCalls();
   // The icon and its message are gone: a late report of the same balloon is not delivered.
   IconEvent(winapi::NIN_BALLOONHIDE);
   EXPECT_TRUE(Calls().empty());
@@ -197,7 +197,7 @@ TEST_F(AboutNoticeTest, TheBalloonsEndAfterTheIconIsGoneChangesNothing) {
 TEST_F(AboutNoticeTest, ClosingWhileTheBalloonShowsRemovesTheIconAndCloses) {
   ClickAboutPicture();
   ASSERT_TRUE(IconShown());
-  Desktop().ClearTrayCalls();
+  Desktop().Tray().ClearCalls();
   Click(*Form().cls, {8, 8});
   ASSERT_FALSE(Calls().empty());
   EXPECT_EQ(Calls().back().kind, TrayCall::Kind::Delete);
@@ -220,7 +220,7 @@ TEST_F(AboutNoticeTest, ClosingWithoutAnIconAsksForARemovalThatIsRefusedAndClose
 // --- No notification area -------------------------------------------------------------------------
 
 TEST_F(AboutNoticeTest, WithoutANotificationAreaAboutIsRefusedSilentlyAndTheWindowGoesOn) {
-  Desktop().SetTrayAvailable(false);
+  Desktop().Tray().SetAvailable(false);
   ClickAboutPicture();
   ASSERT_EQ(Calls().size(), 3u);
   for (const TrayCall& call : Calls()) EXPECT_FALSE(call.result);

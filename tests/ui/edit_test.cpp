@@ -64,7 +64,7 @@ TEST_F(EditControls, EveryKeystrokeThatChangesTheTextRaisesOneChange) {
   Key(platform::kKeyLeft, platform::kShift);
   Type("l");
   Key(platform::kKeyLeft, platform::kShift);
-  desktop_->SetClipboardText("l");
+  desktop_->Clipboard().SetText("l");
   Key('V', platform::kCtrl);
   EXPECT_EQ(edit->Text(), "ell");
   EXPECT_EQ(Changes(edit), 7);
@@ -162,7 +162,7 @@ TEST_F(EditControls, UndoCopyAndPasteRoundTrip) {
   Type("abc");
   Key('A', platform::kCtrl);
   Key('C', platform::kCtrl);
-  EXPECT_EQ(desktop_->ClipboardText(), "abc");
+  EXPECT_EQ(desktop_->Clipboard().Text(), "abc");
   Key(platform::kKeyEnd);
   Key('V', platform::kCtrl);
   EXPECT_EQ(edit->Text(), "abcabc");
@@ -182,15 +182,15 @@ TEST_F(EditControls, UndoCopyAndPasteRoundTrip) {
   Key(platform::kKeyRight, platform::kShift | platform::kCtrl);
   Key('X', platform::kCtrl);
   EXPECT_EQ(edit->Text(), "");
-  EXPECT_EQ(desktop_->ClipboardText(), "abcabc");
+  EXPECT_EQ(desktop_->Clipboard().Text(), "abcabc");
 
   // The clipboard speaks UTF-8; a single-line box takes the first line only.
-  desktop_->SetClipboardText("Привет, мир\r\nвторая строка");
+  desktop_->Clipboard().SetText("Привет, мир\r\nвторая строка");
   Key('V', platform::kCtrl);
   EXPECT_EQ(edit->Text(), Utf8ToAnsi("Привет, мир"));
   Key(platform::kKeyLeft, platform::kShift | platform::kCtrl);
   Key(platform::kKeyInsert, platform::kCtrl);
-  EXPECT_EQ(desktop_->ClipboardText(), "мир");
+  EXPECT_EQ(desktop_->Clipboard().Text(), "мир");
   EXPECT_EQ(Changes(edit), 12);
 }
 
@@ -257,7 +257,7 @@ TEST_F(EditControls, MaxLengthAndReadOnlyStopTheUserButNotTheProgram) {
   Type("abcd");
   EXPECT_EQ(edit->Text(), "abc");
   EXPECT_EQ(desktop_->BeepCount(), 1);
-  desktop_->SetClipboardText("xyz");
+  desktop_->Clipboard().SetText("xyz");
   Key(platform::kKeyLeft);
   Key('V', platform::kCtrl);
   EXPECT_EQ(edit->Text(), "abc");
@@ -275,7 +275,7 @@ TEST_F(EditControls, MaxLengthAndReadOnlyStopTheUserButNotTheProgram) {
   EXPECT_EQ(Changes(other), 1);  // the program's write only
   Key('A', platform::kCtrl);
   Key('C', platform::kCtrl);
-  EXPECT_EQ(desktop_->ClipboardText(), "fixed");
+  EXPECT_EQ(desktop_->Clipboard().Text(), "fixed");
 }
 
 TEST_F(EditControls, EnterInAPlainEditBeeps) {
@@ -288,7 +288,7 @@ TEST_F(EditControls, EnterInAPlainEditBeeps) {
 
 TEST_F(EditControls, TheEditingMenuEnablesWhatCanBeDone) {
   edit->SetText("menu text");
-  desktop_->SetClipboardText("");
+  desktop_->Clipboard().SetText("");
   Click(*edit, {XOfIndex(*edit, 2), 10}, MouseButton::Right);
   EXPECT_TRUE(edit->Focused());
   TPopupMenu* menu = EditMenuOf(*edit);
@@ -319,7 +319,7 @@ TEST_F(EditControls, TheEditingMenuEnablesWhatCanBeDone) {
   Pause();
 
   // Now there is something to undo and text on the clipboard.
-  desktop_->SetClipboardText("x");
+  desktop_->Clipboard().SetText("x");
   Click(*edit, {5, 10}, MouseButton::Right);
   ASSERT_TRUE(menu->IsOpen());
   EXPECT_TRUE(items->Items(0)->Enabled());
@@ -337,7 +337,7 @@ TEST_F(EditControls, TheEditingMenuEnablesWhatCanBeDone) {
 TEST_F(EditControls, HugeTextsStayInTheirBoxesAndTheViewFollowsTheCaret) {
   const std::string big(1 << 20, '7');
   Click(*edit, {5, 10});
-  desktop_->SetClipboardText(big);
+  desktop_->Clipboard().SetText(big);
   Key('V', platform::kCtrl);
   EXPECT_EQ(edit->Text().size(), big.size());
   EXPECT_GT(edit->Editor().FirstVisible(), 0);
@@ -346,7 +346,7 @@ TEST_F(EditControls, HugeTextsStayInTheirBoxesAndTheViewFollowsTheCaret) {
   EXPECT_EQ(edit->Editor().FirstVisible(), 0);
   Key(platform::kKeyEnd, platform::kShift);
   Key('C', platform::kCtrl);
-  EXPECT_EQ(desktop_->ClipboardText().size(), big.size());
+  EXPECT_EQ(desktop_->Clipboard().Text().size(), big.size());
 
   // The same megabyte into the spin edit and the combo box.
   Click(*spin, {5, 10});

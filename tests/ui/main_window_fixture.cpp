@@ -13,7 +13,7 @@ void MainWindowFixture::SetUp() {
 }
 
 void MainWindowFixture::InstallBackend() {
-  InstallRecording();
+  InstallHeadless();
   // Left over from an earlier test in this process: the start must be seen not to write them.
   ClockHz = 0;
   SamplesPerBit = 0;
@@ -69,7 +69,7 @@ void MainWindowFixture::TypeInto(vcl::TCustomEdit& box, const std::string& text)
 
 void MainWindowFixture::PasteInto(vcl::TCustomEdit& box, const std::string& text) {
   FocusAndSelectAll(box);
-  Desktop().SetClipboardText(text);
+  Desktop().Clipboard().SetText(text);
   PressKey('V', platform::kCtrl);
 }
 

@@ -11,7 +11,6 @@
 #include "app/main_form.h"
 #include "app/program.h"
 #include "platform/headless/headless_backend.h"
-#include "recording_backend.h"
 #include "ui_fixture.h"
 #include "vcl/forms/application.h"
 
@@ -50,8 +49,7 @@ class MainWindowFixture : public ::uitest::DesktopFixture {
 
   // The helpers are public so that tables of cases can hold actions on the fixture.
  public:
-  RecordingBackend& Recorder() { return *recorder_; }
-  HeadlessBackend& Desktop() { return recorder_->Headless(); }
+  HeadlessBackend& Desktop() { return *desktop_; }
   TForm1& Form() { return *Form1; }
   vcl::TApplication& App() { return *application_; }
   platform::WindowId Window() const { return Form1->WindowId(); }

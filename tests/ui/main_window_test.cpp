@@ -40,7 +40,7 @@ TEST_F(MainWindowStartTest, FadeShowsOnlyTheBodyWhileOpacityRisesByOneEachPause)
     bool onlyBodyColours = false;
   };
   std::vector<Step> steps;
-  Recorder().onSleep = [&](int pause) {
+  Desktop().onSleep = [&](int pause) {
     Step step;
     step.formVisible = Form1->Visible();
     const auto* window = Desktop().Window(Form1->WindowId());
@@ -79,14 +79,14 @@ TEST_F(MainWindowStartTest, FadeShowsOnlyTheBodyWhileOpacityRisesByOneEachPause)
 TEST_F(MainWindowStartTest, OpacityGoesFrom25To255BeforeTheRevealThenSettlesAt230) {
   bool revealedAt255 = true;
   bool revealedAt230 = false;
-  Recorder().onOpacity = [&](platform::WindowId, std::uint8_t alpha) {
+  Desktop().onOpacity = [&](platform::WindowId, std::uint8_t alpha) {
     if (!Form1) return;
     if (alpha == 255) revealedAt255 = AnyRevealed();
     if (alpha == 230) revealedAt230 = AllRevealed();
   };
   StartProgram();
 
-  std::vector<int> opacities = Recorder().OpacitiesOf(Window());
+  std::vector<int> opacities = Desktop().OpacitiesOf(Window());
   ASSERT_GE(opacities.size(), 232u);
   EXPECT_EQ(opacities.front(), 25);
   EXPECT_EQ(opacities.back(), 230);
@@ -109,7 +109,7 @@ class MainWindowCloseDuringFadeTest : public MainWindowStartTest, public ::testi
 
 TEST_P(MainWindowCloseDuringFadeTest, EndsTheProgramAndNeverShowsTheWindowAgain) {
   bool menuOpened = false;
-  Recorder().onSleep = [&](int pause) {
+  Desktop().onSleep = [&](int pause) {
     if (GetParam() == CloseBy::System) {
       if (pause == 60) Desktop().RequestClose(Form1->WindowId());
       return;
@@ -132,7 +132,7 @@ TEST_P(MainWindowCloseDuringFadeTest, EndsTheProgramAndNeverShowsTheWindowAgain)
   EXPECT_TRUE(App().Terminated());
   EXPECT_FALSE(Form().Visible());
   EXPECT_FALSE(WindowState().visible);
-  EXPECT_EQ(Recorder().ShowCountOf(Window()), 1) << "the window came back after it closed";
+  EXPECT_EQ(Desktop().ShowCountOf(Window()), 1) << "the window came back after it closed";
   // The loop ends at once: nothing is left running.
   App().Run();
   EXPECT_FALSE(WindowState().visible);

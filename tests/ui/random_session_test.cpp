@@ -305,7 +305,7 @@ class RandomSessionTest : public MainWindowFixture {
       // reserve for it.
       Key('A', kCtrl);
     }
-    Desktop().SetClipboardText(text);
+    Desktop().Clipboard().SetText(text);
     if (Chance(80)) Key('V', kCtrl);
   }
   void LeftClick() {
@@ -636,7 +636,7 @@ class RandomSessionTest : public MainWindowFixture {
   // the same capacity from checkpoint to checkpoint), then set to short texts.
   std::size_t MeasureAtRest() {
     for (int i = 0; i < 3 && App().ModalPopup(); ++i) Key(platform::kKeyEscape);
-    if (Desktop().TrayIconExists(Window(), 1)) {
+    if (Desktop().Tray().IconExists(Window(), 1)) {
       Desktop().PostTrayNotify(Window(), 1, platform::kTrayBalloonTimeout);
       Step();
     }
@@ -648,10 +648,10 @@ class RandomSessionTest : public MainWindowFixture {
         {f.fosc, "4000000"}, {f.ubrr, "12"}, {f.baud1, "19200"}, {f.baud, "x"}};
     for (const auto& [box, text] : boxes) {
       FocusAndSelectAll(*box);
-      Desktop().SetClipboardText(prime);
+      Desktop().Clipboard().SetText(prime);
       PressKey('V', kCtrl);
       PressKey('A', kCtrl);
-      Desktop().SetClipboardText(text);
+      Desktop().Clipboard().SetText(text);
       PressKey('V', kCtrl);
       PressKey('A', kCtrl);
       Desktop().TypeText(text);
@@ -660,17 +660,17 @@ class RandomSessionTest : public MainWindowFixture {
     // The priming ran the calculation through the fixture's own steps.
     inputs_.Take(f);
     lastFocused_ = f.ActiveControl();
-    Desktop().SetClipboardText(std::string(2 * kPrimeSize, '7'));
-    Desktop().SetClipboardText("1");
+    Desktop().Clipboard().SetText(std::string(2 * kPrimeSize, '7'));
+    Desktop().Clipboard().SetText("1");
     Key(platform::kKeyTab);
     // The hint window keeps the picture of the last hint it showed: the same one every time.
     Move(ScreenOf(*f.baud1, {5, 5}));
     Wait(2000);
     Move({2, 2});
     Wait(20000);
-    Desktop().ClearTrayCalls();
+    Desktop().Tray().ClearCalls();
     Desktop().ClearOpenedUrls();
-    Recorder().ClearRecords();
+    Desktop().ClearRecords();
     return HeapInUse();
   }
 

@@ -33,10 +33,10 @@ class TrayRecordTest : public MainWindowFixture {
     MainWindowFixture::SetUp();
     // The record is the program's for its whole run; each test starts it as the program does.
     TrayIconData = {};
-    Desktop().ClearTrayCalls();
+    Desktop().Tray().ClearCalls();
   }
 
-  const std::vector<TrayCall>& Calls() { return Desktop().TrayCalls(); }
+  const std::vector<TrayCall>& Calls() { return Desktop().Tray().Calls(); }
 
   // Every field TrayIcon writes, as it must be after a call with this tip.
   void ExpectIconFields(const std::string& tip) {
@@ -98,7 +98,7 @@ TEST_F(TrayRecordTest, ActionAddsChangesRemovesOrOnlyFillsTheRecord) {
     // An icon to change or remove; none to add.
     TrayIcon(0, 2, "");
     if (c.action != 0) TrayIcon(2, 0, "");
-    Desktop().ClearTrayCalls();
+    Desktop().Tray().ClearCalls();
     TrayIconData.szTip[20] = 'x';  // left from an earlier, longer tip
 
     TrayIcon(5, static_cast<std::int16_t>(c.action), Cp1251("Подсказка"));
@@ -118,7 +118,7 @@ TEST_F(TrayRecordTest, ActionAddsChangesRemovesOrOnlyFillsTheRecord) {
       EXPECT_EQ(call.tip, "Подсказка");
       EXPECT_EQ(call.icon.argb, winapi::IconImageOf(LoadIconA(0, IDI_INFORMATION)).argb);
     }
-    EXPECT_EQ(Desktop().TrayIconExists(Window(), 1), call.kind != TrayCall::Kind::Delete);
+    EXPECT_EQ(Desktop().Tray().IconExists(Window(), 1), call.kind != TrayCall::Kind::Delete);
   }
 }
 
@@ -148,7 +148,7 @@ TEST_F(TrayRecordTest, InfoKindChoosesTheBalloonPictureOrKeepsTheLastOne) {
     TrayIconData = {};
     TrayIcon(5, 0, "");
     if (c.before) TrayBalloon(static_cast<std::int16_t>(*c.before), "earlier", "");
-    Desktop().ClearTrayCalls();
+    Desktop().Tray().ClearCalls();
 
     TrayBalloon(static_cast<std::int16_t>(c.kind), "text", "title");
     EXPECT_EQ(TrayIconData.dwInfoFlags, c.flags);
@@ -236,7 +236,7 @@ TEST_F(TrayRecordTest, TextsAreCutToTheirFieldsWithoutNotice) {
   TrayIcon(5, 0, "");
   for (const LimitCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << static_cast<int>(c.field) << ": " << c.length);
-    Desktop().ClearTrayCalls();
+    Desktop().Tray().ClearCalls();
     // "я" is one byte in the program's code page and two in UTF-8: the cut counts characters.
     const std::string text(static_cast<std::size_t>(c.length), '\xFF');
     std::string sent;

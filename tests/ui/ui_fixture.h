@@ -11,10 +11,6 @@
 #include "platform/headless/headless_backend.h"
 #include "vcl/forms/application.h"
 
-namespace baudora::uitest {
-class RecordingBackend;
-}
-
 namespace uitest {
 
 // A fresh headless backend for each test, and the application when the test asks for one.
@@ -25,9 +21,6 @@ class DesktopFixture : public ::testing::Test {
 
   // The plain headless backend with a screen of that size.
   platform::headless::HeadlessBackend& InstallHeadless(int screenWidth = 1024, int screenHeight = 768);
-  // The headless backend behind the layer that records the calls over time, for the tests that
-  // watch the program's start.
-  baudora::uitest::RecordingBackend& InstallRecording();
   // An application of the library's own, owned by the fixture.
   vcl::TApplication& StartApplication();
   // The application goes first: its windows and controls still talk to the backend as they go.
@@ -37,7 +30,6 @@ class DesktopFixture : public ::testing::Test {
   void Pump() { application_->ProcessMessages(); }
 
   platform::headless::HeadlessBackend* desktop_ = nullptr;
-  baudora::uitest::RecordingBackend* recorder_ = nullptr;  // set by InstallRecording only
   std::unique_ptr<vcl::TApplication> application_;
 };
 

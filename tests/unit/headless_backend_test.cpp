@@ -350,9 +350,40 @@ TEST_F(HeadlessBackendTest, ClockMovesOnlyBySleepAdvanceAndWaiting) {
 
 // --- Records ---------------------------------------------------------------------------------
 
+// The fade-in is watched through these: every opacity and show of a window in order, kept after
+// the window has gone, and hooks that run after each Sleep and each SetOpacity.
+TEST_F(HeadlessBackendTest, OpacitiesShowsAndPausesAreRecordedAndHooked) {
+  std::vector<int> pauses;
+  std::vector<int> hookedOpacities;
+  backend.onSleep = [&](int pause) { pauses.push_back(pause); };
+  backend.onOpacity = [&](WindowId, std::uint8_t alpha) { hookedOpacities.push_back(alpha); };
+  const WindowId window = Shown(WindowKind::Main, {0, 0, 10, 10});
+  const WindowId other = Shown(WindowKind::Main, {20, 0, 30, 10});
+  backend.SetOpacity(window, 25);
+  backend.SetOpacity(other, 100);
+  backend.Sleep(1);
+  backend.SetOpacity(window, 230);
+  backend.Hide(window);
+  backend.Show(window, false);
+  backend.Sleep(0);
+  backend.DestroyWindow(window);
+
+  EXPECT_EQ(backend.OpacitiesOf(window), (std::vector<int>{25, 230}));
+  EXPECT_EQ(backend.OpacitiesOf(other), std::vector<int>{100});
+  EXPECT_EQ(backend.ShowCountOf(window), 2);
+  EXPECT_EQ(backend.ShowCountOf(other), 1);
+  EXPECT_EQ(pauses, (std::vector<int>{1, 2}));
+  EXPECT_EQ(hookedOpacities, (std::vector<int>{25, 100, 230}));
+  EXPECT_EQ(backend.Window(window), nullptr);
+
+  backend.ClearRecords();
+  EXPECT_TRUE(backend.OpacitiesOf(other).empty());
+  EXPECT_EQ(backend.ShowCountOf(other), 0);
+}
+
 TEST_F(HeadlessBackendTest, DesktopServicesAreRecorded) {
-  backend.SetClipboardText("19230.8");
-  EXPECT_EQ(backend.ClipboardText(), "19230.8");
+  backend.Clipboard().SetText("19230.8");
+  EXPECT_EQ(backend.Clipboard().Text(), "19230.8");
   backend.Beep();
   backend.Beep();
   EXPECT_EQ(backend.BeepCount(), 2);
@@ -370,19 +401,19 @@ TEST_F(HeadlessBackendTest, NotificationAreaBehavesLikeTheShell) {
     bool result;
   };
   const std::vector<Step> steps{
-      {"delete before any add", backend.TrayDelete(owner, 1)},
-      {"balloon before any add", backend.TrayBalloon(owner, 1, "t", "x", BalloonIcon::Info, 5000)},
-      {"add", backend.TrayAdd(owner, 1, icon, "tip")},
-      {"add again", backend.TrayAdd(owner, 1, icon, "tip")},
-      {"modify", backend.TrayModify(owner, 1, icon, "tip 2")},
-      {"modify another id", backend.TrayModify(owner, 2, icon, "tip")},
-      {"balloon", backend.TrayBalloon(owner, 1, "Title", "Text", BalloonIcon::Warning, 5000)},
-      {"balloon on window 0", backend.TrayBalloon(0, 0, "Title", "Text", BalloonIcon::Info, 5000)},
-      {"delete", backend.TrayDelete(owner, 1)},
-      {"delete again", backend.TrayDelete(owner, 1)},
+      {"delete before any add", backend.Tray().Delete(owner, 1)},
+      {"balloon before any add", backend.Tray().Balloon(owner, 1, "t", "x", BalloonIcon::Info, 5000)},
+      {"add", backend.Tray().Add(owner, 1, icon, "tip")},
+      {"add again", backend.Tray().Add(owner, 1, icon, "tip")},
+      {"modify", backend.Tray().Modify(owner, 1, icon, "tip 2")},
+      {"modify another id", backend.Tray().Modify(owner, 2, icon, "tip")},
+      {"balloon", backend.Tray().Balloon(owner, 1, "Title", "Text", BalloonIcon::Warning, 5000)},
+      {"balloon on window 0", backend.Tray().Balloon(0, 0, "Title", "Text", BalloonIcon::Info, 5000)},
+      {"delete", backend.Tray().Delete(owner, 1)},
+      {"delete again", backend.Tray().Delete(owner, 1)},
   };
   const std::vector<bool> expected{false, false, true, false, true, false, true, false, true, false};
-  const auto& calls = backend.TrayCalls();
+  const auto& calls = backend.Tray().Calls();
   ASSERT_EQ(calls.size(), steps.size());
   for (std::size_t i = 0; i < steps.size(); ++i) {
     EXPECT_EQ(steps[i].result, expected[i]) << steps[i].what;
@@ -397,12 +428,26 @@ TEST_F(HeadlessBackendTest, NotificationAreaBehavesLikeTheShell) {
   EXPECT_EQ(calls[6].text, "Text");
   EXPECT_EQ(calls[6].balloonIcon, BalloonIcon::Warning);
   EXPECT_EQ(calls[6].timeoutMilliseconds, 5000);
-  EXPECT_FALSE(backend.TrayIconExists(owner, 1));
+  EXPECT_FALSE(backend.Tray().IconExists(owner, 1));
 
   // No notification area: everything is refused and nothing is kept.
-  backend.SetTrayAvailable(false);
-  EXPECT_FALSE(backend.TrayAdd(owner, 1, icon, "tip"));
-  EXPECT_FALSE(backend.TrayIconExists(owner, 1));
+  backend.Tray().SetAvailable(false);
+  EXPECT_FALSE(backend.Tray().Add(owner, 1, icon, "tip"));
+  EXPECT_FALSE(backend.Tray().IconExists(owner, 1));
+}
+
+// As with the shell and the other backends, an icon goes with its window, without a report.
+TEST_F(HeadlessBackendTest, AWindowsIconsGoWithIt) {
+  const WindowId owner = Shown(WindowKind::Main, {0, 0, 10, 10});
+  const WindowId other = Shown(WindowKind::Main, {20, 0, 30, 10});
+  ASSERT_TRUE(backend.Tray().Add(owner, 1, {}, "tip"));
+  ASSERT_TRUE(backend.Tray().Add(other, 1, {}, "tip"));
+  backend.DestroyWindow(owner);
+  EXPECT_FALSE(backend.Tray().IconExists(owner, 1));
+  EXPECT_FALSE(backend.Tray().Modify(owner, 1, {}, "tip 2"));
+  EXPECT_FALSE(backend.Tray().Balloon(owner, 1, "Title", "Text", BalloonIcon::Info, 5000));
+  EXPECT_TRUE(backend.Tray().IconExists(other, 1));
+  EXPECT_EQ(backend.PendingEvents(), 0u);
 }
 
 TEST_F(HeadlessBackendTest, WindowPropertiesAreKept) {

@@ -24,10 +24,7 @@ class NotifyIconTest : public ::testing::Test {
     backend_ = &platform::headless::Install();
     window_ = backend_->CreateWindow(platform::WindowKind::Main);
   }
-  void TearDown() override {
-    vcl::ForgetTrayCallbackMessages(window_);
-    platform::Uninstall();
-  }
+  void TearDown() override { platform::Uninstall(); }
 
   // A record for icon 3 of the window with the given flags, an information icon, a tip and a
   // balloon; the texts are Windows-1251.
@@ -47,7 +44,7 @@ class NotifyIconTest : public ::testing::Test {
     return data;
   }
 
-  const TrayCall& LastCall() const { return backend_->TrayCalls().back(); }
+  const TrayCall& LastCall() const { return backend_->Tray().Calls().back(); }
 
   HeadlessBackend* backend_ = nullptr;
   platform::WindowId window_ = 0;
@@ -56,7 +53,7 @@ class NotifyIconTest : public ::testing::Test {
 TEST_F(NotifyIconTest, AddSendsThePictureAndTheTipInUtf8AndTakesTheCallbackMessage) {
   NOTIFYICONDATAA data = Record(NIF_MESSAGE | NIF_ICON | NIF_TIP);
   EXPECT_EQ(Shell_NotifyIconA(NIM_ADD, &data), 1);
-  ASSERT_EQ(backend_->TrayCalls().size(), 1u);
+  ASSERT_EQ(backend_->Tray().Calls().size(), 1u);
   const TrayCall& add = LastCall();
   EXPECT_EQ(add.kind, TrayCall::Kind::Add);
   EXPECT_EQ(add.owner, window_);
@@ -84,8 +81,8 @@ TEST_F(NotifyIconTest, AddWithoutIconOrTipFlagsSendsNeitherAndWithoutMessageFlag
 TEST_F(NotifyIconTest, AddWithInfoShowsTheBalloonOnTheNewIcon) {
   NOTIFYICONDATAA data = Record(NIF_ICON | NIF_INFO);
   EXPECT_EQ(Shell_NotifyIconA(NIM_ADD, &data), 1);
-  ASSERT_EQ(backend_->TrayCalls().size(), 2u);
-  EXPECT_EQ(backend_->TrayCalls()[0].kind, TrayCall::Kind::Add);
+  ASSERT_EQ(backend_->Tray().Calls().size(), 2u);
+  EXPECT_EQ(backend_->Tray().Calls()[0].kind, TrayCall::Kind::Add);
   EXPECT_EQ(LastCall().kind, TrayCall::Kind::Balloon);
   EXPECT_TRUE(LastCall().result);
 }
@@ -105,9 +102,9 @@ TEST_F(NotifyIconTest, BalloonCarriesTitleTextTimeoutAndThePictureOfTheInfoFlags
     data.uFlags = NIF_INFO;
     data.dwInfoFlags = c.flags;
     data.uTimeout = 7000 + c.flags;
-    backend_->ClearTrayCalls();
+    backend_->Tray().ClearCalls();
     EXPECT_EQ(Shell_NotifyIconA(NIM_MODIFY, &data), 1);
-    ASSERT_EQ(backend_->TrayCalls().size(), 1u) << "a balloon alone changes neither picture nor tip";
+    ASSERT_EQ(backend_->Tray().Calls().size(), 1u) << "a balloon alone changes neither picture nor tip";
     EXPECT_EQ(LastCall().kind, TrayCall::Kind::Balloon);
     EXPECT_EQ(LastCall().owner, window_);
     EXPECT_EQ(LastCall().id, 3u);
@@ -146,7 +143,7 @@ TEST_F(NotifyIconTest, DeleteRemovesTheIconAndItsMessageAndAMissingIconIsRefused
   NOTIFYICONDATAA data = Record(NIF_MESSAGE | NIF_ICON | NIF_TIP);
   ASSERT_EQ(Shell_NotifyIconA(NIM_ADD, &data), 1);
   EXPECT_EQ(Shell_NotifyIconA(NIM_DELETE, &data), 1);
-  EXPECT_FALSE(backend_->TrayIconExists(window_, 3));
+  EXPECT_FALSE(backend_->Tray().IconExists(window_, 3));
   EXPECT_EQ(vcl::TrayCallbackMessage(window_, 3), 0u);
 
   EXPECT_EQ(Shell_NotifyIconA(NIM_DELETE, &data), 0);
@@ -156,8 +153,27 @@ TEST_F(NotifyIconTest, DeleteRemovesTheIconAndItsMessageAndAMissingIconIsRefused
   EXPECT_EQ(Shell_NotifyIconA(NIM_MODIFY, &data), 0) << "balloon on an icon that is not there";
 }
 
+// The record of an icon goes with its window: a window of a later backend that gets the same id
+// (the first window of each backend has id 1) must not report as that icon's message.
+TEST_F(NotifyIconTest, AnIconsMessageIsNotInheritedByTheNextWindowWithItsId) {
+  NOTIFYICONDATAA data = Record(NIF_MESSAGE | NIF_ICON | NIF_TIP);
+  ASSERT_EQ(Shell_NotifyIconA(NIM_ADD, &data), 1);
+  platform::Uninstall();
+  backend_ = &platform::headless::Install();
+  ASSERT_EQ(backend_->CreateWindow(platform::WindowKind::Main), window_);
+  EXPECT_EQ(vcl::TrayCallbackMessage(window_, 3), 0u);
+
+  data.uFlags = NIF_ICON;
+  ASSERT_EQ(Shell_NotifyIconA(NIM_ADD, &data), 1);
+  EXPECT_EQ(vcl::TrayCallbackMessage(window_, 3), 0u) << "an icon added without a message reports nothing";
+  data.uFlags = NIF_TIP;
+  std::strcpy(data.szTip, "new tip");
+  ASSERT_EQ(Shell_NotifyIconA(NIM_MODIFY, &data), 1);
+  EXPECT_EQ(LastCall().icon.argb, IconImageOf(data.hIcon).argb) << "the picture is the new icon's";
+}
+
 TEST_F(NotifyIconTest, WithoutANotificationAreaEveryRequestIsRefused) {
-  backend_->SetTrayAvailable(false);
+  backend_->Tray().SetAvailable(false);
   NOTIFYICONDATAA data = Record(NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_INFO);
   EXPECT_EQ(Shell_NotifyIconA(NIM_ADD, &data), 0);
   EXPECT_EQ(Shell_NotifyIconA(NIM_MODIFY, &data), 0);
@@ -172,7 +188,7 @@ TEST_F(NotifyIconTest, BadRequestsAreRefusedWithoutAsking) {
   EXPECT_EQ(Shell_NotifyIconA(NIM_ADD, &data), 0);
   data.cbSize = sizeof data;
   EXPECT_EQ(Shell_NotifyIconA(7, &data), 0);
-  EXPECT_TRUE(backend_->TrayCalls().empty());
+  EXPECT_TRUE(backend_->Tray().Calls().empty());
 }
 
 TEST_F(NotifyIconTest, TextsThatFillTheirFieldsWithoutANulEndAtTheField) {
@@ -181,7 +197,7 @@ TEST_F(NotifyIconTest, TextsThatFillTheirFieldsWithoutANulEndAtTheField) {
   std::memset(data.szInfo, 'b', sizeof data.szInfo);
   std::memset(data.szInfoTitle, 'c', sizeof data.szInfoTitle);
   ASSERT_EQ(Shell_NotifyIconA(NIM_ADD, &data), 1);
-  EXPECT_EQ(backend_->TrayCalls()[0].tip, std::string(128, 'a'));
+  EXPECT_EQ(backend_->Tray().Calls()[0].tip, std::string(128, 'a'));
   EXPECT_EQ(LastCall().text, std::string(256, 'b'));
   EXPECT_EQ(LastCall().title, std::string(64, 'c'));
 }

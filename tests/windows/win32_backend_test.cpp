@@ -478,10 +478,10 @@ TEST_F(BackendTest, UnknownWindowsAreIgnoredAndGoneWindowsSayNothing) {
   backend.GrabPointer(kNever);
   backend.ReleasePointer();
   backend.DestroyWindow(kNever);
-  EXPECT_FALSE(backend.TrayAdd(kNever, 1, IconImage{}, "tip"));
-  EXPECT_FALSE(backend.TrayModify(kNever, 1, IconImage{}, "tip"));
-  EXPECT_FALSE(backend.TrayDelete(kNever, 1));
-  EXPECT_FALSE(backend.TrayBalloon(kNever, 1, "t", "x", BalloonIcon::Info, 1000));
+  EXPECT_FALSE(backend.Tray().Add(kNever, 1, IconImage{}, "tip"));
+  EXPECT_FALSE(backend.Tray().Modify(kNever, 1, IconImage{}, "tip"));
+  EXPECT_FALSE(backend.Tray().Delete(kNever, 1));
+  EXPECT_FALSE(backend.Tray().Balloon(kNever, 1, "t", "x", BalloonIcon::Info, 1000));
 
   // Events already queued for a window that goes are dropped with it: a move is queued at once.
   const WindowId id = NewWindow(WindowKind::Main, {10, 10, 110, 60});
@@ -523,9 +523,9 @@ TEST_F(BackendTest, WaitingEndsAtTheDeadlineAndNotBefore) {
 
 TEST_F(BackendTest, ClipboardKeepsUnicodeAndReadsForeignBlocksSafely) {
   const std::string text = "Скорость 9600 \xF0\x9F\x98\x80";
-  backend.SetClipboardText(text);
-  EXPECT_TRUE(backend.MayHaveClipboardText());
-  EXPECT_EQ(backend.ClipboardText(), text);
+  backend.Clipboard().SetText(text);
+  EXPECT_TRUE(backend.Clipboard().MayHaveText());
+  EXPECT_EQ(backend.Clipboard().Text(), text);
 
   // Another program's block: a lone surrogate and no terminating zero.
   auto put = [](const std::vector<wchar_t>& units) {
@@ -539,7 +539,7 @@ TEST_F(BackendTest, ClipboardKeepsUnicodeAndReadsForeignBlocksSafely) {
   };
   put({L'a', 0xD800, L'b', L'c'});
   // Wine ends such a block itself, over its last unit; Windows leaves it as it is.
-  const std::string unended = backend.ClipboardText();
+  const std::string unended = backend.Clipboard().Text();
   EXPECT_TRUE(unended ==
                   "a\xEF\xBF\xBD"
                   "bc" ||
@@ -548,18 +548,18 @@ TEST_F(BackendTest, ClipboardKeepsUnicodeAndReadsForeignBlocksSafely) {
                   "b")
       << unended;
   put({L'x', L'\0', L'y'});
-  EXPECT_EQ(backend.ClipboardText(), "x");
+  EXPECT_EQ(backend.Clipboard().Text(), "x");
 
   // A huge text goes through whole.
   const std::string big(2'000'000, 'q');
-  backend.SetClipboardText(big);
-  EXPECT_EQ(backend.ClipboardText().size(), big.size());
+  backend.Clipboard().SetText(big);
+  EXPECT_EQ(backend.Clipboard().Text().size(), big.size());
 
   ASSERT_TRUE(OpenClipboard(nullptr));
   EmptyClipboard();
   CloseClipboard();
-  EXPECT_FALSE(backend.MayHaveClipboardText());
-  EXPECT_EQ(backend.ClipboardText(), "");
+  EXPECT_FALSE(backend.Clipboard().MayHaveText());
+  EXPECT_EQ(backend.Clipboard().Text(), "");
 }
 
 TEST_F(BackendTest, ThePresentedPictureIsOnTheScreenOutsideTheShapeIsNot) {
@@ -621,19 +621,19 @@ TEST_F(BackendTest, DesktopFacts) {
 TEST_F(BackendTest, TrayRefusesWhatIsNotThere) {
   const WindowId id = NewWindow(WindowKind::Main, {10, 10, 110, 60});
   const IconImage icon{16, 16, std::vector<std::uint32_t>(256, 0xFF0000FFu)};
-  EXPECT_FALSE(backend.TrayModify(id, 7, icon, "tip"));
-  EXPECT_FALSE(backend.TrayBalloon(id, 7, "Title", "Text", BalloonIcon::Info, 5000));
-  EXPECT_FALSE(backend.TrayDelete(id, 7));
-  if (backend.TrayAdd(id, 7, icon, "Подсказка")) {
-    EXPECT_FALSE(backend.TrayAdd(id, 7, icon, "again"));
-    EXPECT_TRUE(backend.TrayModify(id, 7, IconImage{}, std::string(500, 'x')));
-    backend.TrayBalloon(id, 7, std::string(300, 't'), "", BalloonIcon::Warning, -5);
-    EXPECT_TRUE(backend.TrayDelete(id, 7));
-    EXPECT_FALSE(backend.TrayDelete(id, 7));
+  EXPECT_FALSE(backend.Tray().Modify(id, 7, icon, "tip"));
+  EXPECT_FALSE(backend.Tray().Balloon(id, 7, "Title", "Text", BalloonIcon::Info, 5000));
+  EXPECT_FALSE(backend.Tray().Delete(id, 7));
+  if (backend.Tray().Add(id, 7, icon, "Подсказка")) {
+    EXPECT_FALSE(backend.Tray().Add(id, 7, icon, "again"));
+    EXPECT_TRUE(backend.Tray().Modify(id, 7, IconImage{}, std::string(500, 'x')));
+    backend.Tray().Balloon(id, 7, std::string(300, 't'), "", BalloonIcon::Warning, -5);
+    EXPECT_TRUE(backend.Tray().Delete(id, 7));
+    EXPECT_FALSE(backend.Tray().Delete(id, 7));
   }
   // A balloon no shell ends is given up after the classic shell's longest time and some grace,
   // and reported as timed out; a reported end leaves nothing to give up.
-  Tray tray;
+  Tray tray([this](WindowId window) { return Handle(window); }, [] { return std::int64_t{0}; });
   if (!tray.Add(id, Handle(id), 3, icon, "tip")) GTEST_SKIP() << "no notification area";
   std::deque<Event> queue;
   EXPECT_EQ(tray.Deadline(), -1);

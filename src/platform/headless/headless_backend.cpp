@@ -59,6 +59,7 @@ WindowId HeadlessBackend::CreateWindow(WindowKind kind) {
 void HeadlessBackend::DestroyWindow(WindowId window) {
   if (!Find(window)) return;
   Forget(window);
+  tray_.OwnerGone(window);
   windows_.erase(window);
   zOrder_.erase(std::remove(zOrder_.begin(), zOrder_.end(), window), zOrder_.end());
   // A real backend drops what it can no longer deliver.
@@ -116,6 +117,7 @@ void HeadlessBackend::Raise(WindowId window) {
 }
 
 void HeadlessBackend::Show(WindowId window, bool activate) {
+  showHideCalls_.push_back({window, 1});
   auto* w = Find(window);
   if (!w) return;
   w->visible = true;
@@ -124,6 +126,7 @@ void HeadlessBackend::Show(WindowId window, bool activate) {
 }
 
 void HeadlessBackend::Hide(WindowId window) {
+  showHideCalls_.push_back({window, 0});
   auto* w = Find(window);
   if (!w || !w->visible) return;
   w->visible = false;
@@ -132,7 +135,9 @@ void HeadlessBackend::Hide(WindowId window) {
 }
 
 void HeadlessBackend::SetOpacity(WindowId window, std::uint8_t alpha) {
+  opacityCalls_.push_back({window, alpha});
   if (auto* w = Find(window)) w->opacity = alpha;
+  if (onOpacity) onOpacity(window, alpha);
 }
 
 void HeadlessBackend::SetShape(WindowId window, const ShapeMask* mask) {
@@ -290,6 +295,7 @@ std::int64_t HeadlessBackend::NowMicroseconds() { return now_; }
 void HeadlessBackend::Sleep(int milliseconds) {
   ++sleepCount_;
   if (milliseconds > 0) now_ += std::int64_t{milliseconds} * 1000;
+  if (onSleep) onSleep(sleepCount_);
 }
 
 void HeadlessBackend::Advance(std::int64_t microseconds) {
@@ -309,57 +315,12 @@ bool HeadlessBackend::WaitEvent(Event& out, std::int64_t deadlineMicroseconds) {
 
 // --- Desktop services -----------------------------------------------------------------------------
 
-void HeadlessBackend::SetClipboardText(const std::string& utf8) { clipboard_ = utf8; }
-
-std::string HeadlessBackend::ClipboardText() { return clipboard_; }
-
-bool HeadlessBackend::MayHaveClipboardText() { return !clipboard_.empty(); }
-
 bool HeadlessBackend::OpenUrl(const std::string& utf8) {
   openedUrls_.push_back(utf8);
   return openUrlResult_;
 }
 
 void HeadlessBackend::Beep() { ++beepCount_; }
-
-// --- Notification area ----------------------------------------------------------------------------
-// Like the shell: an icon is added once, and only an existing icon can be changed, removed or
-// carry a balloon.
-
-bool HeadlessBackend::TrayAdd(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8) {
-  TrayCall call{.kind = TrayCall::Kind::Add, .owner = owner, .id = id, .icon = icon, .tip = tipUtf8};
-  call.result = trayAvailable_ && Find(owner) && trayIcons_.insert({owner, id}).second;
-  trayCalls_.push_back(std::move(call));
-  return trayCalls_.back().result;
-}
-
-bool HeadlessBackend::TrayModify(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8) {
-  TrayCall call{.kind = TrayCall::Kind::Modify, .owner = owner, .id = id, .icon = icon, .tip = tipUtf8};
-  call.result = trayAvailable_ && TrayIconExists(owner, id);
-  trayCalls_.push_back(std::move(call));
-  return trayCalls_.back().result;
-}
-
-bool HeadlessBackend::TrayDelete(WindowId owner, std::uint32_t id) {
-  TrayCall call{.kind = TrayCall::Kind::Delete, .owner = owner, .id = id};
-  call.result = trayAvailable_ && trayIcons_.erase({owner, id}) != 0;
-  trayCalls_.push_back(std::move(call));
-  return trayCalls_.back().result;
-}
-
-bool HeadlessBackend::TrayBalloon(WindowId owner, std::uint32_t id, const std::string& titleUtf8,
-                                  const std::string& textUtf8, BalloonIcon icon, int timeoutMilliseconds) {
-  TrayCall call{.kind = TrayCall::Kind::Balloon,
-                .owner = owner,
-                .id = id,
-                .title = titleUtf8,
-                .text = textUtf8,
-                .balloonIcon = icon,
-                .timeoutMilliseconds = timeoutMilliseconds};
-  call.result = trayAvailable_ && TrayIconExists(owner, id);
-  trayCalls_.push_back(std::move(call));
-  return trayCalls_.back().result;
-}
 
 // --- Fonts ----------------------------------------------------------------------------------------
 
@@ -536,6 +497,22 @@ void HeadlessBackend::PostTrayNotify(WindowId owner, std::uint32_t id, int code)
 }
 
 void HeadlessBackend::Post(const Event& event) { queue_.push_back(event); }
+
+// --- Records --------------------------------------------------------------------------------------
+
+std::vector<int> HeadlessBackend::OpacitiesOf(WindowId window) const {
+  std::vector<int> out;
+  for (const WindowCall& call : opacityCalls_) {
+    if (call.window == window) out.push_back(call.value);
+  }
+  return out;
+}
+
+int HeadlessBackend::ShowCountOf(WindowId window) const {
+  int count = 0;
+  for (const WindowCall& call : showHideCalls_) count += call.window == window && call.value == 1;
+  return count;
+}
 
 // --- Pictures -------------------------------------------------------------------------------------
 

@@ -1,5 +1,7 @@
 // An in-memory backend for tests: a virtual screen and clock, input injected by the test, and a
 // record of everything the program asks of the desktop. Nothing blocks and nothing is random.
+// The fade-in runs entirely inside the form's creation: the records of opacities and shows over
+// time, and the hooks run at each pause and each opacity, are how a test watches it.
 //
 // Pointer events are routed as a display server does: to the window holding the pointer grab,
 // else to the window a button was pressed in while any button is held, else to the topmost
@@ -8,15 +10,16 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/headless/headless_services.h"
 
 namespace platform::headless {
 
@@ -50,20 +53,6 @@ struct HeadlessWindow {
   int boundsRequests = 0;
 };
 
-struct TrayCall {
-  enum class Kind { Add, Modify, Delete, Balloon };
-  Kind kind = Kind::Add;
-  WindowId owner = 0;
-  std::uint32_t id = 0;
-  IconImage icon;     // Add, Modify
-  std::string tip;    // Add, Modify
-  std::string title;  // Balloon
-  std::string text;   // Balloon
-  BalloonIcon balloonIcon = BalloonIcon::None;
-  int timeoutMilliseconds = 0;
-  bool result = false;
-};
-
 class HeadlessBackend final : public Backend {
  public:
   explicit HeadlessBackend(int screenWidth = 1024, int screenHeight = 768);
@@ -95,18 +84,13 @@ class HeadlessBackend final : public Backend {
   // Never blocks: with nothing queued it moves the clock to a future deadline and returns false.
   bool WaitEvent(Event& out, std::int64_t deadlineMicroseconds) override;
 
-  void SetClipboardText(const std::string& utf8) override;
-  std::string ClipboardText() override;
-  bool MayHaveClipboardText() override;
+  HeadlessClipboard& Clipboard() override { return clipboard_; }
   bool OpenUrl(const std::string& utf8) override;
   void Beep() override;
   std::string ProgramPath() override { return programPath_; }
 
-  bool TrayAdd(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8) override;
-  bool TrayModify(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8) override;
-  bool TrayDelete(WindowId owner, std::uint32_t id) override;
-  bool TrayBalloon(WindowId owner, std::uint32_t id, const std::string& titleUtf8, const std::string& textUtf8,
-                   BalloonIcon icon, int timeoutMilliseconds) override;
+  // Its calls are recorded: Tray().Calls().
+  HeadlessTray& Tray() override { return tray_; }
 
   // The platform's fonts (FreeType, or GDI on Windows), opened on first use.
   FontService& Fonts() override;
@@ -146,6 +130,12 @@ class HeadlessBackend final : public Backend {
   void Advance(std::int64_t microseconds);
   int SleepCount() const { return sleepCount_; }
 
+  // --- Hooks -----------------------------------------------------------------------------------
+  // Runs after every Sleep with the number of that Sleep (1 for the first).
+  std::function<void(int sleepNumber)> onSleep;
+  // Runs after every SetOpacity.
+  std::function<void(WindowId window, std::uint8_t alpha)> onOpacity;
+
   // --- What the program did --------------------------------------------------------------------
   const HeadlessWindow* Window(WindowId window) const;
   // Every existing window, the bottom one first.
@@ -160,17 +150,20 @@ class HeadlessBackend final : public Backend {
   // What the screen shows at this point: the windows over the desktop, blended by opacity.
   Rgb ScreenPixel(Point screen) const;
 
+  // The opacities set on one window, in order; how often it was shown. Kept past the window.
+  std::vector<int> OpacitiesOf(WindowId window) const;
+  int ShowCountOf(WindowId window) const;
+  // Forgets these two records so far, releasing their memory.
+  void ClearRecords() {
+    opacityCalls_ = std::vector<WindowCall>();
+    showHideCalls_ = std::vector<WindowCall>();
+  }
+
   int BeepCount() const { return beepCount_; }
   const std::vector<std::string>& OpenedUrls() const { return openedUrls_; }
   // Forgets the recorded addresses (a long session clicks the link many times).
   void ClearOpenedUrls() { openedUrls_ = std::vector<std::string>(); }
   void SetOpenUrlResult(bool result) { openUrlResult_ = result; }
-  const std::vector<TrayCall>& TrayCalls() const { return trayCalls_; }
-  // Forgets the records and the memory they took.
-  void ClearTrayCalls() { trayCalls_ = std::vector<TrayCall>(); }
-  // False: there is no notification area and every call is refused.
-  void SetTrayAvailable(bool available) { trayAvailable_ = available; }
-  bool TrayIconExists(WindowId owner, std::uint32_t id) const { return trayIcons_.count({owner, id}) != 0; }
 
   // --- Pictures --------------------------------------------------------------------------------
   // 24-bit RGB PNG files. False when there is nothing to write or the file cannot be written.
@@ -219,13 +212,18 @@ class HeadlessBackend final : public Backend {
     bool armed = false;  // the last press was a first click
   } lastPress_;
 
-  std::string clipboard_;
+  struct WindowCall {
+    WindowId window = 0;
+    int value = 0;  // the opacity for SetOpacity; 1 for Show, 0 for Hide
+  };
+  std::vector<WindowCall> opacityCalls_;
+  std::vector<WindowCall> showHideCalls_;
+
+  HeadlessClipboard clipboard_;
   int beepCount_ = 0;
   std::vector<std::string> openedUrls_;
   bool openUrlResult_ = true;
-  std::vector<TrayCall> trayCalls_;
-  std::set<std::pair<WindowId, std::uint32_t>> trayIcons_;
-  bool trayAvailable_ = true;
+  HeadlessTray tray_{[this](WindowId window) { return Find(window) != nullptr; }};
 
   std::unique_ptr<FontService> fonts_;
   int screenDpi_ = 96;

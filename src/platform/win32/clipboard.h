@@ -8,19 +8,21 @@
 #include <string>
 
 #include "platform/win32/windows_api.h"
+// windows_api.h first: it removes the macro that would rename a method of backend.h.
+#include "platform/clipboard_service.h"
 
 namespace platform::win32 {
 
-class Clipboard {
+class Clipboard final : public ClipboardService {
  public:
   Clipboard();
-  ~Clipboard();
+  ~Clipboard() override;
   Clipboard(const Clipboard&) = delete;
   Clipboard& operator=(const Clipboard&) = delete;
 
-  void SetText(const std::string& utf8);
-  std::string Text();
-  bool MayHaveText();
+  void SetText(const std::string& utf8) override;
+  std::string Text() override;
+  bool MayHaveText() override;
 
   // Text read from the clipboard is cut at this many UTF-16 units (32 MiB): a flood from another
   // program must not fill the memory.

@@ -1,6 +1,7 @@
 #include "platform/win32/tray.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/win32/wide_text.h"
 
@@ -26,7 +27,10 @@ DWORD BalloonFlags(BalloonIcon icon) {
 
 }  // namespace
 
-Tray::Tray() : taskbarCreated_(RegisterWindowMessageW(L"TaskbarCreated")) {}
+Tray::Tray(std::function<HWND(WindowId)> handleOf, std::function<std::int64_t()> clock)
+    : handleOf_(std::move(handleOf)),
+      clock_(std::move(clock)),
+      taskbarCreated_(RegisterWindowMessageW(L"TaskbarCreated")) {}
 
 Tray::~Tray() {
   for (const Icon& icon : icons_) {
@@ -56,6 +60,10 @@ bool Tray::AddToShell(const Icon& icon) {
   data.hIcon = ShownIcon(icon.handle);
   CopyToField(icon.tip, data.szTip, std::size(data.szTip));
   return Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+}
+
+bool Tray::Add(WindowId owner, std::uint32_t id, const IconImage& image, const std::string& tipUtf8) {
+  return Add(owner, handleOf_(owner), id, image, tipUtf8);
 }
 
 bool Tray::Add(WindowId owner, HWND ownerWindow, std::uint32_t id, const IconImage& image, const std::string& tipUtf8) {
@@ -90,6 +98,11 @@ bool Tray::Delete(WindowId owner, std::uint32_t id) {
   // Gone from our list either way: a shell that lost it has nothing left to remove.
   icons_.erase(icons_.begin() + (icon - icons_.data()));
   return removed;
+}
+
+bool Tray::Balloon(WindowId owner, std::uint32_t id, const std::string& titleUtf8, const std::string& textUtf8,
+                   BalloonIcon balloonIcon, int timeoutMilliseconds) {
+  return Balloon(owner, id, titleUtf8, textUtf8, balloonIcon, timeoutMilliseconds, clock_());
 }
 
 bool Tray::Balloon(WindowId owner, std::uint32_t id, const std::string& titleUtf8, const std::string& textUtf8,

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,21 +25,26 @@
 
 namespace platform::win32 {
 
-class Tray {
+class Tray final : public TrayService {
  public:
   // The owner windows' message for their icons' reports.
   static constexpr UINT kTrayMessage = WM_APP + 1;
 
-  Tray();
-  ~Tray();
+  // `handleOf` gives the system's handle of an owner window (nullptr: none), `clock` the backend's
+  // time for the balloons' deadlines.
+  Tray(std::function<HWND(WindowId)> handleOf, std::function<std::int64_t()> clock);
+  ~Tray() override;
   Tray(const Tray&) = delete;
   Tray& operator=(const Tray&) = delete;
 
   // Each returns false when refused: an icon that is (or is not) there, or the shell's refusal.
+  bool Add(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8) override;
+  bool Modify(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8) override;
+  bool Delete(WindowId owner, std::uint32_t id) override;
+  bool Balloon(WindowId owner, std::uint32_t id, const std::string& titleUtf8, const std::string& textUtf8,
+               BalloonIcon icon, int timeoutMilliseconds) override;
+  // The same with the owner's handle and the time given, for tests.
   bool Add(WindowId owner, HWND ownerWindow, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8);
-  bool Modify(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8);
-  bool Delete(WindowId owner, std::uint32_t id);
-  // `now` on the backend's clock.
   bool Balloon(WindowId owner, std::uint32_t id, const std::string& titleUtf8, const std::string& textUtf8,
                BalloonIcon icon, int timeoutMilliseconds, std::int64_t now);
 
@@ -74,6 +80,8 @@ class Tray {
   static NOTIFYICONDATAW DataFor(const Icon& icon);
   static bool AddToShell(const Icon& icon);
 
+  std::function<HWND(WindowId)> handleOf_;
+  std::function<std::int64_t()> clock_;
   UINT taskbarCreated_;
   std::vector<Icon> icons_;
 };

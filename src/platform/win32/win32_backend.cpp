@@ -37,7 +37,9 @@ unsigned StateFromMouseKeys(WPARAM keys) {
 
 }  // namespace
 
-Win32Backend::Win32Backend() : fonts_(CreateGdiFontService()) {
+Win32Backend::Win32Backend()
+    : fonts_(CreateGdiFontService()),
+      tray_([this](WindowId id) { return HandleOf(id); }, [this] { return NowMicroseconds(); }) {
   LARGE_INTEGER frequency{};
   if (QueryPerformanceFrequency(&frequency) && frequency.QuadPart > 0) frequency_ = frequency.QuadPart;
   // The finer scheduler tick for short sleeps (a fade's steps of 1 ms) lives in winmm; taken
@@ -253,22 +255,6 @@ bool Win32Backend::WaitEvent(Event& out, std::int64_t deadlineMicroseconds) {
 // --- Desktop services -----------------------------------------------------------------------
 
 bool Win32Backend::OpenUrl(const std::string& utf8) { return win32::OpenUrl(utf8); }
-
-bool Win32Backend::TrayAdd(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8) {
-  NativeWindow* window = Find(owner);
-  return window && tray_.Add(owner, window->handle(), id, icon, tipUtf8);
-}
-
-bool Win32Backend::TrayModify(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8) {
-  return tray_.Modify(owner, id, icon, tipUtf8);
-}
-
-bool Win32Backend::TrayDelete(WindowId owner, std::uint32_t id) { return tray_.Delete(owner, id); }
-
-bool Win32Backend::TrayBalloon(WindowId owner, std::uint32_t id, const std::string& titleUtf8,
-                               const std::string& textUtf8, BalloonIcon icon, int timeoutMilliseconds) {
-  return tray_.Balloon(owner, id, titleUtf8, textUtf8, icon, timeoutMilliseconds, NowMicroseconds());
-}
 
 // --- Window messages ------------------------------------------------------------------------
 

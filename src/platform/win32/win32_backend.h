@@ -53,19 +53,13 @@ class Win32Backend final : public Backend {
   void Sleep(int milliseconds) override;
   bool WaitEvent(Event& out, std::int64_t deadlineMicroseconds) override;
 
-  void SetClipboardText(const std::string& utf8) override { clipboard_.SetText(utf8); }
-  std::string ClipboardText() override { return clipboard_.Text(); }
-  bool MayHaveClipboardText() override { return clipboard_.MayHaveText(); }
+  ClipboardService& Clipboard() override { return clipboard_; }
   bool OpenUrl(const std::string& utf8) override;
   void Beep() override { MessageBeep(MB_OK); }
   // screen.cpp
   std::string ProgramPath() override;
 
-  bool TrayAdd(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8) override;
-  bool TrayModify(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8) override;
-  bool TrayDelete(WindowId owner, std::uint32_t id) override;
-  bool TrayBalloon(WindowId owner, std::uint32_t id, const std::string& titleUtf8, const std::string& textUtf8,
-                   BalloonIcon icon, int timeoutMilliseconds) override;
+  TrayService& Tray() override { return tray_; }
 
   FontService& Fonts() override { return *fonts_; }
 
@@ -97,8 +91,8 @@ class Win32Backend final : public Backend {
   TimePeriod beginPeriod_ = nullptr;
   TimePeriod endPeriod_ = nullptr;
   std::unique_ptr<FontService> fonts_;
-  Clipboard clipboard_;
-  Tray tray_;
+  win32::Clipboard clipboard_;
+  win32::Tray tray_;
   Keyboard keyboard_;
   std::unordered_map<WindowId, std::unique_ptr<NativeWindow>> windows_;
   std::unordered_map<HWND, WindowId> byHandle_;

@@ -9,21 +9,22 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/clipboard_service.h"
 #include "platform/x11/connection.h"
 
 namespace platform::x11 {
 
-class Clipboard {
+class Clipboard final : public ClipboardService {
  public:
   explicit Clipboard(Connection& connection);
-  ~Clipboard();
+  ~Clipboard() override;
   Clipboard(const Clipboard&) = delete;
   Clipboard& operator=(const Clipboard&) = delete;
 
-  void SetText(const std::string& utf8);
-  std::string Text();
+  void SetText(const std::string& utf8) override;
+  std::string Text() override;
   // False when nobody owns the clipboard or we own it with no text; asks the server, not the owner.
-  bool MayHaveText();
+  bool MayHaveText() override;
   // Selection traffic for our window; false when the event is not about it.
   bool Handle(const XEvent& event);
 

@@ -9,7 +9,6 @@ namespace {
 
 struct State {
   std::function<bool(XID)> isLiveWindow;
-  int reported = 0;
 };
 
 State& Current() {
@@ -35,7 +34,6 @@ int OnError(Display* display, XErrorEvent* error) {
   XGetErrorText(display, error->error_code, text, sizeof text);
   std::fprintf(stderr, "baudora: X error %s: request %d.%d, resource 0x%lx\n", text, error->request_code,
                error->minor_code, error->resourceid);
-  ++Current().reported;
   return 0;
 }
 
@@ -57,7 +55,5 @@ void ErrorPolicy::Install() {
 void ErrorPolicy::SetLiveWindowCheck(std::function<bool(XID)> isLiveWindow) {
   Current().isLiveWindow = std::move(isLiveWindow);
 }
-
-int ErrorPolicy::ReportedCount() { return Current().reported; }
 
 }  // namespace platform::x11

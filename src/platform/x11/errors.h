@@ -23,8 +23,6 @@ class ErrorPolicy {
   static void Install();
   // Tells whether an id is a window the backend still uses; nullptr: none is.
   static void SetLiveWindowCheck(std::function<bool(XID)> isLiveWindow);
-  // Errors reported so far (not counting tolerated ones).
-  static int ReportedCount();
 };
 
 }  // namespace platform::x11

@@ -247,32 +247,11 @@ bool X11Backend::WaitEvent(Event& out, std::int64_t deadlineMicroseconds) {
 
 // --- Desktop services -----------------------------------------------------------------------
 
-void X11Backend::SetClipboardText(const std::string& utf8) { clipboard_.SetText(utf8); }
-
-std::string X11Backend::ClipboardText() { return clipboard_.Text(); }
-
-bool X11Backend::MayHaveClipboardText() { return clipboard_.MayHaveText(); }
-
 bool X11Backend::OpenUrl(const std::string& utf8) { return urls_.Open(utf8); }
 
 void X11Backend::Beep() {
   XBell(display_, 0);
   XFlush(display_);
-}
-
-bool X11Backend::TrayAdd(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8) {
-  return tray_.Add(owner, id, icon, tipUtf8);
-}
-
-bool X11Backend::TrayModify(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8) {
-  return tray_.Modify(owner, id, icon, tipUtf8);
-}
-
-bool X11Backend::TrayDelete(WindowId owner, std::uint32_t id) { return tray_.Delete(owner, id); }
-
-bool X11Backend::TrayBalloon(WindowId owner, std::uint32_t id, const std::string& titleUtf8,
-                             const std::string& textUtf8, BalloonIcon icon, int timeoutMilliseconds) {
-  return tray_.Balloon(owner, id, titleUtf8, textUtf8, icon, timeoutMilliseconds);
 }
 
 // --- Event translation ----------------------------------------------------------------------

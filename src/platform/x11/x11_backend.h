@@ -59,19 +59,13 @@ class X11Backend final : public Backend {
   void Sleep(int milliseconds) override;
   bool WaitEvent(Event& out, std::int64_t deadlineMicroseconds) override;
 
-  void SetClipboardText(const std::string& utf8) override;
-  std::string ClipboardText() override;
-  bool MayHaveClipboardText() override;
+  ClipboardService& Clipboard() override { return clipboard_; }
   bool OpenUrl(const std::string& utf8) override;
   void Beep() override;
   // desktop_settings.cpp
   std::string ProgramPath() override;
 
-  bool TrayAdd(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8) override;
-  bool TrayModify(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8) override;
-  bool TrayDelete(WindowId owner, std::uint32_t id) override;
-  bool TrayBalloon(WindowId owner, std::uint32_t id, const std::string& titleUtf8, const std::string& textUtf8,
-                   BalloonIcon icon, int timeoutMilliseconds) override;
+  TrayService& Tray() override { return tray_; }
 
   FontService& Fonts() override { return *fonts_; }
 
@@ -107,10 +101,10 @@ class X11Backend final : public Backend {
   EventLoop loop_;
   CursorSet cursors_;
   Keyboard keyboard_;
-  Clipboard clipboard_;
+  x11::Clipboard clipboard_;
   ScreenQueries screen_;
   UrlOpener urls_;
-  Tray tray_;
+  x11::Tray tray_;
   std::unique_ptr<FontService> fonts_;
   std::unordered_map<::Window, std::unique_ptr<NativeWindow>> windows_;
   std::deque<Event> queue_;

@@ -115,7 +115,7 @@ void TCustomEdit::Undo() {
 
 void TCustomEdit::CopyToClipboard() {
   if (!model_.HasSelection()) return;
-  platform::Current().SetClipboardText(AnsiToUtf8(model_.SelText()));
+  platform::Current().Clipboard().SetText(AnsiToUtf8(model_.SelText()));
 }
 
 void TCustomEdit::CutToClipboard() {
@@ -126,7 +126,7 @@ void TCustomEdit::CutToClipboard() {
 
 void TCustomEdit::PasteFromClipboard() {
   if (readOnly_) return;
-  const AnsiString text = Utf8ToAnsi(platform::Current().ClipboardText());
+  const AnsiString text = Utf8ToAnsi(platform::Current().Clipboard().Text());
   EditByUser([&] { return model_.InsertText(FirstLine(text)); });
 }
 
@@ -297,7 +297,7 @@ void TCustomEdit::ContextMenu(TPoint screen) {
   items->Items(2)->SetEnabled(writable && selection);
   items->Items(3)->SetEnabled(selection);
   // Without asking the clipboard's owner, which may keep the menu waiting.
-  items->Items(4)->SetEnabled(writable && platform::Current().MayHaveClipboardText());
+  items->Items(4)->SetEnabled(writable && platform::Current().Clipboard().MayHaveText());
   items->Items(5)->SetEnabled(writable && selection);
   items->Items(7)->SetEnabled(!model_.AllSelected());
   editMenu_->SetPopupComponent(this);

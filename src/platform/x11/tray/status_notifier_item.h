@@ -31,7 +31,6 @@ class StatusNotifierItem {
   StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;
 
   bool exported() const { return static_cast<bool>(object_); }
-  const std::string& path() const { return path_; }
 
   // Asks the watcher to show the item; `done` gets the answer from the event loop (and may
   // destroy this item). A call under way is replaced. False: nothing could be sent.

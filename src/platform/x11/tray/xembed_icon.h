@@ -22,8 +22,6 @@ class XEmbedIcon {
   void Dock(::Window manager);
   // Drops the window: the tray went away or gave the window back.
   void Undock();
-  bool docked() const { return window_ != 0; }
-  ::Window window() const { return window_; }
 
   void Update(const IconImage& icon, const std::string& tipUtf8);
   // Takes an event of the icon's window; false when it belongs to another window.

@@ -1,0 +1,74 @@
+// The desktop services of the headless backend: a clipboard that holds its text, and a
+// notification area that keeps its icons like the shell and records every request for the tests.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/clipboard_service.h"
+#include "platform/tray_service.h"
+
+namespace platform::headless {
+
+class HeadlessClipboard final : public ClipboardService {
+ public:
+  void SetText(const std::string& utf8) override { text_ = utf8; }
+  std::string Text() override { return text_; }
+  bool MayHaveText() override { return !text_.empty(); }
+
+ private:
+  std::string text_;
+};
+
+struct TrayCall {
+  enum class Kind { Add, Modify, Delete, Balloon };
+  Kind kind = Kind::Add;
+  WindowId owner = 0;
+  std::uint32_t id = 0;
+  IconImage icon;     // Add, Modify
+  std::string tip;    // Add, Modify
+  std::string title;  // Balloon
+  std::string text;   // Balloon
+  BalloonIcon balloonIcon = BalloonIcon::None;
+  int timeoutMilliseconds = 0;
+  bool result = false;
+};
+
+// Like the shell: an icon is added once, and only an existing icon can be changed, removed or
+// carry a balloon.
+class HeadlessTray final : public TrayService {
+ public:
+  // `windowExists` tells whether the backend has the window: only a window can own an icon.
+  explicit HeadlessTray(std::function<bool(WindowId)> windowExists) : windowExists_(std::move(windowExists)) {}
+
+  bool Add(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8) override;
+  bool Modify(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8) override;
+  bool Delete(WindowId owner, std::uint32_t id) override;
+  bool Balloon(WindowId owner, std::uint32_t id, const std::string& titleUtf8, const std::string& textUtf8,
+               BalloonIcon icon, int timeoutMilliseconds) override;
+
+  const std::vector<TrayCall>& Calls() const { return calls_; }
+  // Forgets the records and the memory they took.
+  void ClearCalls() { calls_ = std::vector<TrayCall>(); }
+  // False: there is no notification area and every call is refused.
+  void SetAvailable(bool available) { available_ = available; }
+  bool IconExists(WindowId owner, std::uint32_t id) const { return icons_.count({owner, id}) != 0; }
+  // The window is gone: its icons go too, without a record or a report.
+  void OwnerGone(WindowId owner) {
+    std::erase_if(icons_, [owner](const auto& icon) { return icon.first == owner; });
+  }
+
+ private:
+  bool Record(TrayCall call, bool result);
+
+  std::function<bool(WindowId)> windowExists_;
+  std::vector<TrayCall> calls_;
+  std::set<std::pair<WindowId, std::uint32_t>> icons_;
+  bool available_ = true;
+};
+
+}  // namespace platform::headless
