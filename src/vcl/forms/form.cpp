@@ -1,9 +1,12 @@
 #include "vcl/forms/form.h"
 
 #include <algorithm>
+#include <string>
 
 #include "runtime/codepage.h"
+#include "vcl/core/resources.h"
 #include "vcl/forms/application.h"
+#include "vcl/layout/layout_loader.h"
 
 namespace vcl {
 
@@ -76,8 +79,39 @@ void TCustomForm::Loaded() {
   if (autoSize_) FitToContents();
 }
 
+void TCustomForm::LoadLayout(std::string_view resource) {
+  const std::span<const std::uint8_t> bytes = FindResource(resource);
+  if (bytes.empty()) throw TLayoutError(0, "no layout resource named '" + std::string(resource) + "'");
+  LoadLayoutFromText(*this, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
 void TCustomForm::AfterConstruction() {
   if (OnCreate) OnCreate(this);
+}
+
+void TCustomForm::ChangeScale(int M, int D) {
+  if (M == D || M <= 0 || D <= 0) return;
+  const TRect before = BoundsRect();
+  const bool fontOfItsOwn = !ParentFont();  // else scaled here, as a form has no parent to follow
+  TCustomControl::ChangeScale(M, D);
+  SetBounds(before.left, before.top, ScaleRounded(before.Width(), M, D), ScaleRounded(before.Height(), M, D));
+  if (!fontOfItsOwn) Font()->SetHeight(ScaleFontHeight(FontRef().Height(), M, D));
+  // What the form owns besides its controls: menus, the hint component.
+  for (int i = 0; i < ComponentCount(); ++i) {
+    TComponent* component = Components(i);
+    if (!dynamic_cast<TControl*>(component)) component->ChangeScale(M, D);
+  }
+  pixelsPerInch_ = ScaleRounded(pixelsPerInch_, M, D);
+}
+
+void TCustomForm::SetPixelsPerInch(int v) {
+  if (v > 0) pixelsPerInch_ = v;
+}
+
+void TCustomForm::ScaleToScreen() {
+  if (!scaled_) return;
+  const int dpi = platform::Current().ScreenDpi();
+  if (dpi > 0 && dpi != pixelsPerInch_) ChangeScale(dpi, pixelsPerInch_);
 }
 
 // The form fits the controls it shows, as far as they reach right and down.

@@ -50,7 +50,7 @@ class TCustomForm : public TCustomControl, public TNativeWindow {
   int PixelsPerInch() const { return pixelsPerInch_; }
   void SetPixelsPerInch(int v);
   // Whether the form scales itself at load to the screen's resolution (ScreenDpi), by
-  // screen dpi / PixelsPerInch (scaling.cpp).
+  // screen dpi / PixelsPerInch.
   bool Scaled() const { return scaled_; }
   void SetScaled(bool v) { scaled_ = v; }
   // The client size and the font scale; the place on the screen does not.
@@ -117,7 +117,7 @@ class TCustomForm : public TCustomControl, public TNativeWindow {
   // Brings the colour-key shape up to date with the picture, of which only `area` was repainted.
   void UpdateShape(const TRect& area);
   void FitToContents();
-  // Scales the form from PixelsPerInch to the screen's resolution, when Scaled (scaling.cpp).
+  // Scales the form from PixelsPerInch to the screen's resolution, when Scaled.
   void ScaleToScreen();
 
   // Input (input_routing.cpp).
