@@ -51,13 +51,11 @@ class TApplication : public TComponent {
     // the form's creation can already reach the form through it.
     void* memory = ::operator new(sizeof(T));
     ref = static_cast<T*>(memory);
-    creatingForms_++;
     T* form = nullptr;
     try {
       form = new (memory) T(this);
       form->AfterConstruction();
     } catch (...) {
-      creatingForms_--;
       ref = nullptr;
       // A constructor that threw has already undone itself; a failed OnCreate leaves a whole
       // form, which must leave our components and windows before its memory goes.
@@ -67,12 +65,9 @@ class TApplication : public TComponent {
       ::operator delete(memory);
       throw;
     }
-    creatingForms_--;
     if (!mainForm_) mainForm_ = form;
   }
   TCustomForm* MainForm() const { return mainForm_.Get(); }
-  // Whether a form is being created as the program's first form (no main form yet).
-  bool CreatingMainForm() const { return !mainForm_ && creatingForms_ > 0; }
 
   // Runs the message loop until Terminate.
   void Run();
@@ -125,7 +120,6 @@ class TApplication : public TComponent {
   AnsiString title_;
   TIcon icon_;
   TTracked<TCustomForm> mainForm_;
-  int creatingForms_ = 0;
   bool terminated_ = false;
 
   struct Timer {

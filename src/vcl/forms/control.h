@@ -123,7 +123,6 @@ class TControl : public TComponent {
   // Marks the control's area for the next paint of its form (controls with a window of their
   // own mark that window).
   virtual void Invalidate();
-  void Repaint() { Invalidate(); }
   // Paints the control; the canvas's (0, 0) is the control's top-left, clipped to it.
   virtual void Paint(TCanvas& canvas);
 
@@ -256,8 +255,7 @@ class TWinControl : public TControl {
   // Focus changes.
   virtual void DoEnter();
   virtual void DoExit();
-  // Whether the control wants arrow keys, Tab or Enter itself instead of the form's navigation.
-  virtual bool WantsArrows() const { return false; }
+  // Whether the control wants Tab itself instead of the form's navigation.
   virtual bool WantsTab() const { return false; }
   // Whether a press at client point p focuses the control (before its MouseDown runs).
   virtual bool TakesFocusOnPress(TPoint /*p*/) const { return true; }

@@ -55,9 +55,6 @@ class TCustomForm : public TCustomControl, public TNativeWindow {
   void SetScaled(bool v) { scaled_ = v; }
   // The client size and the font scale; the place on the screen does not.
   void ChangeScale(int M, int D) override;
-  // The layout's stored client size.
-  void SetStoredClientWidth(int v) { SetClientWidth(v); }
-  void SetStoredClientHeight(int v) { SetClientHeight(v); }
 
   // --- Life ----------------------------------------------------------------------------------
   void Show();
@@ -89,7 +86,6 @@ class TCustomForm : public TCustomControl, public TNativeWindow {
   bool Active() const { return active_; }
   // The control that receives the mouse while a button is held.
   TControl* MouseCapture() const { return capture_.Get(); }
-  void SetMouseCapture(TControl* control) { capture_ = control; }
   TControl* HoverControl() const { return hover_.Get(); }
   // A control (with whatever lies inside it) was hidden or taken out of this form: it loses the
   // focus, the mouse capture and the hover. Freed controls need nothing of the sort: the form's

@@ -37,7 +37,6 @@ class THintWindow : public TCustomControl, public TNativeWindow {
 
   // The canvas that Paint draws on (the window's picture).
   TCanvas& Canvas() { return picture_.Canvas(); }
-  TControlStyle ControlStyle() const { return controlStyle_; }
   void SetControlStyle(TControlStyle s) { controlStyle_ = s; }
 
   // Screen placement: the window's Left/Top are screen coordinates.

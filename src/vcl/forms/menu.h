@@ -32,7 +32,6 @@ class TMenuItem : public TComponent {
   TMenuItem* Items(int index) const { return items_[static_cast<std::size_t>(index)]; }
   void Add(TMenuItem* item);
   void Remove(TMenuItem* item);
-  TMenuItem* ParentItem() const { return parentItem_; }
 
   // Runs OnClick when the item is enabled.
   virtual void Click();
