@@ -12,17 +12,13 @@
 
 namespace vcl {
 
+// What OnShowHint may change about the hint about to be shown.
 struct THintInfo {
-  TControl* HintControl = nullptr;
   TClassInfo const* HintWindowClass = nullptr;
   TPoint HintPos;  // screen position proposed for the hint
   int HintMaxWidth = 0;
   TColor HintColor = clInfoBk;
-  TRect CursorRect;  // the hint stays while the cursor is in here (control coordinates)
-  TPoint CursorPos;  // control coordinates
-  int ReshowTimeout = 0;
   int HideTimeout = 0;
-  AnsiString HintStr;
 };
 
 using TShowHintEvent = std::function<void(AnsiString& HintStr, bool& CanShow, THintInfo& HintInfo)>;

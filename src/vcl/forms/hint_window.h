@@ -9,7 +9,6 @@ namespace vcl {
 // What the window is created with; subclasses may change the style bits.
 struct TCreateParams {
   std::uint32_t Style = 0;
-  std::uint32_t ExStyle = 0;
 };
 constexpr std::uint32_t WS_POPUP = 0x80000000u;
 constexpr std::uint32_t WS_BORDER = 0x00800000u;
