@@ -108,7 +108,6 @@ class TCustomForm : public TCustomControl, public TNativeWindow {
   void DefaultHandler(TMessage& msg) override;
 
  private:
-  friend class TApplication;
   void EnsureWindow();
   // Brings the colour-key shape up to date with the picture, of which only `area` was repainted.
   void UpdateShape(const TRect& area);
