@@ -105,7 +105,7 @@ const TClassInfo& TEditLayoutForm::StaticClass() {
 }
 
 TEST_F(EditControls, ALayoutSetsEveryPublishedPropertyAndRaisesNothing) {
-  RegisterEditControls();
+  RegisterStandardClasses();
   auto* loaded = new TEditLayoutForm(application_.get());
   LoadLayoutFromText(*loaded, R"(
 object EditLayoutForm: TEditLayoutForm

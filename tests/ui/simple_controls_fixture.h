@@ -56,7 +56,7 @@ class SimpleControls : public PlainFormFixture {
                           .shown = false}) {}
 
   void SetUp() override {
-    vcl::RegisterSimpleControls();
+    vcl::RegisterStandardClasses();
     PlainFormFixture::SetUp();
   }
   // Lets the double-click time pass, so that the next press is a single click.

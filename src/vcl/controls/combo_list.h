@@ -21,7 +21,6 @@ class TComboList : public TPopupSurface {
   int Highlighted() const { return highlight_; }
   int TopIndex() const { return top_; }
   int Rows() const { return rows_; }
-  int ItemHeight() const { return itemHeight_; }
   bool HasScrollBar() const;
   // A row in the surface's client coordinates; empty when the item is scrolled out of view.
   TRect ItemRect(int index) const;

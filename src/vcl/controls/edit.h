@@ -70,7 +70,6 @@ class TCustomEdit : public TWinControl {
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void DoEnter() override;
-  bool WantsArrows() const override { return true; }
   // The system's editing menu over the text, unless the program gave the box a menu of its own;
   // the buttons of the spin edit and the combo box show the menu of the window under them.
   bool ShowsOwnContextMenu(TPoint screen) const override;

@@ -43,7 +43,6 @@ class TEditText {
 
   // --- Caret and selection ------------------------------------------------------------------
   int Caret() const { return caret_; }
-  int Anchor() const { return anchor_; }
   int SelStart() const { return anchor_ < caret_ ? anchor_ : caret_; }
   int SelEnd() const { return anchor_ < caret_ ? caret_ : anchor_; }
   int SelLength() const { return SelEnd() - SelStart(); }
@@ -86,7 +85,6 @@ class TEditText {
 
   // --- View ---------------------------------------------------------------------------------
   void SetCharWidths(const TCharWidths& widths);
-  const TCharWidths& CharWidths() const { return widths_; }
   int CharWidth(char c) const { return widths_[static_cast<unsigned char>(c)]; }
   // The width of the text area in pixels; the caret needs one pixel of it.
   void SetViewWidth(int width);

@@ -28,7 +28,6 @@ class TRadioGroup : public TCustomControl {
   void MouseMove(TShiftState shift, int x, int y) override;
   void KeyDown(int& key, TShiftState shift) override;
   void KeyUp(int& key, TShiftState shift) override;
-  bool WantsArrows() const override { return true; }
   // Only the items are buttons; the frame and the caption are no place to take the focus.
   bool TakesFocusOnPress(TPoint p) const override { return ItemAt(p) >= 0; }
   void DoExit() override;

@@ -47,10 +47,6 @@ std::int32_t TSpinEdit::CheckValue(std::int64_t v) const {
 
 void TSpinEdit::SetValue(std::int32_t v) { SetText(std::to_string(Loading() ? v : CheckValue(v))); }
 
-void TSpinEdit::UpClick() { Step(TSpinButton::Up); }
-
-void TSpinEdit::DownClick() { Step(TSpinButton::Down); }
-
 void TSpinEdit::Step(TSpinButton button) {
   if (ReadOnly()) {
     platform::Current().Beep();

@@ -33,10 +33,6 @@ class TSpinEdit : public TCustomEdit {
   // `v` limited to the range, unless MinValue equals MaxValue.
   std::int32_t CheckValue(std::int64_t v) const;
 
-  // The steps of the buttons and of the Up and Down keys; a read-only box only beeps.
-  void UpClick();
-  void DownClick();
-
   void Paint(TCanvas& canvas) override;
   void KeyDown(int& key, TShiftState shift) override;
   void KeyPress(char& key) override;
@@ -63,6 +59,7 @@ class TSpinEdit : public TCustomEdit {
   enum class TSpinButton { None, Up, Down };
   TRect ButtonsRect() const;
   TSpinButton ButtonAt(int x, int y) const;
+  // The step of a button and of the Up and Down keys; a read-only box only beeps.
   void Step(TSpinButton button);
   void StartRepeat(int delay);
   void StopRepeat();

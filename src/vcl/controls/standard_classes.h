@@ -3,14 +3,7 @@
 
 namespace vcl {
 
-// TEdit, TSpinEdit, TComboBox.
-void RegisterEditControls();
-// TShape, TImage, TLabel, TGroupBox, TCheckBox, TRadioGroup, TPopupMenu, TMenuItem.
-void RegisterSimpleControls();
-
-inline void RegisterStandardClasses() {
-  RegisterEditControls();
-  RegisterSimpleControls();
-}
+// Every standard control, the pop-up menu and its items.
+void RegisterStandardClasses();
 
 }  // namespace vcl

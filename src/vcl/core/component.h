@@ -37,7 +37,6 @@ class TComponent : public TPersistent {
   // The cell that tracked references to this component share (made on first use).
   std::shared_ptr<const TTrackCell> TrackCell() const;
 
-  TComponentState ComponentState() const { return state_; }
   bool IsLoading() const { return state_.Contains(TComponentStateItem::csLoading); }
   bool IsDesigning() const { return state_.Contains(TComponentStateItem::csDesigning); }
   bool IsDestroying() const { return state_.Contains(TComponentStateItem::csDestroying); }

@@ -40,13 +40,6 @@ const AnsiString& TStrings::Strings(int index) const {
   return items_[static_cast<std::size_t>(index)];
 }
 
-void TStrings::SetStrings(int index, const AnsiString& text) {
-  Check(index);
-  if (items_[static_cast<std::size_t>(index)] == text) return;
-  items_[static_cast<std::size_t>(index)] = text;
-  Changed();
-}
-
 void TStrings::SetItems(const std::vector<AnsiString>& items) {
   if (items == items_) return;
   items_ = items;

@@ -14,7 +14,6 @@ class TStrings : public TPersistent {
   int Count() const { return static_cast<int>(items_.size()); }
   // Index 0..Count-1; anything else throws std::out_of_range.
   const AnsiString& Strings(int index) const;
-  void SetStrings(int index, const AnsiString& text);
   const std::vector<AnsiString>& Items() const { return items_; }
   void SetItems(const std::vector<AnsiString>& items);
 

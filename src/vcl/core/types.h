@@ -37,7 +37,6 @@ class TSet {
     return *this;
   }
   constexpr bool Empty() const { return bits_ == 0; }
-  constexpr std::uint32_t Bits() const { return bits_; }
   friend constexpr bool operator==(TSet a, TSet b) { return a.bits_ == b.bits_; }
   friend constexpr TSet operator+(TSet a, TSet b) { return FromBits(a.bits_ | b.bits_); }
   friend constexpr TSet operator-(TSet a, TSet b) { return FromBits(a.bits_ & ~b.bits_); }

@@ -171,13 +171,10 @@ void TApplication::ShowHintNow() {
   if (!hintControl_) return;
   TPoint cursor = platform::Current().CursorPos();
   THintInfo info;
-  info.HintControl = hintControl_;
   info.HintWindowClass = HintWindowClass;
   info.HintPos = {cursor.x, cursor.y + kCursorHeightMargin};
   info.HintMaxWidth = Screen ? Screen->Width() : 1024;
   info.HintColor = hintColor_;
-  info.CursorRect = hintControl_->ClientRect();
-  info.CursorPos = hintControl_->ScreenToClient(cursor);
   info.HideTimeout = hintHidePause_;
   AnsiString hintStr = ShortHint(hintControl_->Hint());
   bool canShow = true;

@@ -12,17 +12,13 @@
 
 namespace vcl {
 
+// What OnShowHint may change about the hint about to be shown.
 struct THintInfo {
-  TControl* HintControl = nullptr;
   TClassInfo const* HintWindowClass = nullptr;
   TPoint HintPos;  // screen position proposed for the hint
   int HintMaxWidth = 0;
   TColor HintColor = clInfoBk;
-  TRect CursorRect;  // the hint stays while the cursor is in here (control coordinates)
-  TPoint CursorPos;  // control coordinates
-  int ReshowTimeout = 0;
   int HideTimeout = 0;
-  AnsiString HintStr;
 };
 
 using TShowHintEvent = std::function<void(AnsiString& HintStr, bool& CanShow, THintInfo& HintInfo)>;
@@ -51,13 +47,11 @@ class TApplication : public TComponent {
     // the form's creation can already reach the form through it.
     void* memory = ::operator new(sizeof(T));
     ref = static_cast<T*>(memory);
-    creatingForms_++;
     T* form = nullptr;
     try {
       form = new (memory) T(this);
       form->AfterConstruction();
     } catch (...) {
-      creatingForms_--;
       ref = nullptr;
       // A constructor that threw has already undone itself; a failed OnCreate leaves a whole
       // form, which must leave our components and windows before its memory goes.
@@ -67,12 +61,9 @@ class TApplication : public TComponent {
       ::operator delete(memory);
       throw;
     }
-    creatingForms_--;
     if (!mainForm_) mainForm_ = form;
   }
   TCustomForm* MainForm() const { return mainForm_.Get(); }
-  // Whether a form is being created as the program's first form (no main form yet).
-  bool CreatingMainForm() const { return !mainForm_ && creatingForms_ > 0; }
 
   // Runs the message loop until Terminate.
   void Run();
@@ -125,7 +116,6 @@ class TApplication : public TComponent {
   AnsiString title_;
   TIcon icon_;
   TTracked<TCustomForm> mainForm_;
-  int creatingForms_ = 0;
   bool terminated_ = false;
 
   struct Timer {

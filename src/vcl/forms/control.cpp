@@ -1,6 +1,7 @@
 #include "vcl/forms/control.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "vcl/forms/application.h"
 #include "vcl/forms/form.h"
@@ -421,6 +422,40 @@ const TClassInfo& TGraphicControl::StaticClass() {
 const TClassInfo& TCustomControl::StaticClass() {
   static const TClassInfo info("TCustomControl", &TWinControl::StaticClass());
   return info;
+}
+
+// --- Resolution ---------------------------------------------------------------------------------
+// A loaded form is scaled to the screen's resolution, as forms of this library family are: the
+// layout is stored for PixelsPerInch (96), and a screen that asks for another resolution gets
+// every position, size and font height multiplied by dpi / PixelsPerInch. Shapes take their
+// corners from their size, so the corners follow; pictures grow by whole factors only (TImage).
+
+int TControl::ScaleRounded(int v, int M, int D) {
+  const std::int64_t product = static_cast<std::int64_t>(v) * M;
+  const std::int64_t half = D / 2;
+  return static_cast<int>(product >= 0 ? (product + half) / D : (product - half) / D);
+}
+
+int TControl::ScaleFontHeight(int height, int M, int D) {
+  const std::int64_t magnitude = (static_cast<std::int64_t>(height < 0 ? -height : height) * M) / D;
+  return static_cast<int>(height < 0 ? -magnitude : magnitude);
+}
+
+void TControl::ChangeScale(int M, int D) {
+  if (M == D || M <= 0 || D <= 0) return;
+  const TRect b = BoundsRect();
+  const int left = ScaleRounded(b.left, M, D);
+  const int top = ScaleRounded(b.top, M, D);
+  SetBounds(left, top, ScaleRounded(b.right, M, D) - left, ScaleRounded(b.bottom, M, D) - top);
+  currentPPI_ = ScaleRounded(currentPPI_, M, D);
+  // Labels fit themselves to the larger text here.
+  if (!parentFont_) font_.SetHeight(ScaleFontHeight(font_.Height(), M, D));
+}
+
+void TWinControl::ChangeScale(int M, int D) {
+  if (M == D || M <= 0 || D <= 0) return;
+  TControl::ChangeScale(M, D);
+  for (TControl* c : controls_) c->ChangeScale(M, D);
 }
 
 }  // namespace vcl

@@ -123,7 +123,6 @@ class TControl : public TComponent {
   // Marks the control's area for the next paint of its form (controls with a window of their
   // own mark that window).
   virtual void Invalidate();
-  void Repaint() { Invalidate(); }
   // Paints the control; the canvas's (0, 0) is the control's top-left, clipped to it.
   virtual void Paint(TCanvas& canvas);
 
@@ -149,7 +148,7 @@ class TControl : public TComponent {
   // True for controls that keep their own window-like behaviour (focus, children).
   virtual bool IsWindowed() const { return false; }
 
-  // --- Resolution (scaling.cpp) --------------------------------------------------------------
+  // --- Resolution ----------------------------------------------------------------------------
   // Scales position and size by M / D (the right and bottom edges are scaled, so that controls
   // that touch keep touching) and a font of the control's own; a font taken from the parent
   // follows the parent's. Windowed controls scale their children too.
@@ -171,6 +170,11 @@ class TControl : public TComponent {
   void Loaded() override;
   // During loading no size adjustments or events take place.
   bool Loading() const;
+  // The rounding of ChangeScale, the form's included: v × M ÷ D to the nearest integer, halves
+  // away from zero; a font height with its magnitude rounded down (glyphs grow by more than the
+  // factor, as hinting snaps stems to whole pixels, so text keeps fitting the boxes).
+  static int ScaleRounded(int v, int M, int D);
+  static int ScaleFontHeight(int height, int M, int D);
 
   // Left button pressed inside: a release inside makes a click.
   bool clickPending_ = false;
@@ -251,8 +255,7 @@ class TWinControl : public TControl {
   // Focus changes.
   virtual void DoEnter();
   virtual void DoExit();
-  // Whether the control wants arrow keys, Tab or Enter itself instead of the form's navigation.
-  virtual bool WantsArrows() const { return false; }
+  // Whether the control wants Tab itself instead of the form's navigation.
   virtual bool WantsTab() const { return false; }
   // Whether a press at client point p focuses the control (before its MouseDown runs).
   virtual bool TakesFocusOnPress(TPoint /*p*/) const { return true; }

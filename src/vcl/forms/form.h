@@ -1,5 +1,5 @@
 // Forms: top-level windows of the backend that host controls, paint them into one picture and
-// route the mouse and the keyboard to them.
+// route the mouse and the keyboard to them (input_routing.cpp).
 #pragma once
 
 #include <memory>
@@ -50,14 +50,11 @@ class TCustomForm : public TCustomControl, public TNativeWindow {
   int PixelsPerInch() const { return pixelsPerInch_; }
   void SetPixelsPerInch(int v);
   // Whether the form scales itself at load to the screen's resolution (ScreenDpi), by
-  // screen dpi / PixelsPerInch (scaling.cpp).
+  // screen dpi / PixelsPerInch.
   bool Scaled() const { return scaled_; }
   void SetScaled(bool v) { scaled_ = v; }
   // The client size and the font scale; the place on the screen does not.
   void ChangeScale(int M, int D) override;
-  // The layout's stored client size.
-  void SetStoredClientWidth(int v) { SetClientWidth(v); }
-  void SetStoredClientHeight(int v) { SetClientHeight(v); }
 
   // --- Life ----------------------------------------------------------------------------------
   void Show();
@@ -71,13 +68,7 @@ class TCustomForm : public TCustomControl, public TNativeWindow {
   TCloseQueryEvent OnCloseQuery;
   TNotifyEvent OnClose;
 
-  // --- Focus ---------------------------------------------------------------------------------
-  TWinControl* ActiveControl() const { return activeControl_.Get(); }
-  void SetActiveControl(TWinControl* control);
-  // Moves the focus to the next (or previous) control in tab order.
-  void SelectNext(bool forward);
-  bool Active() const { return active_; }
-
+  // --- Painting ------------------------------------------------------------------------------
   // Marks a part of the client area (form coordinates) for the next paint.
   void InvalidateRect(const TRect& r);
   // Paints the dirty part into the picture and presents it.
@@ -85,11 +76,16 @@ class TCustomForm : public TCustomControl, public TNativeWindow {
   // The picture of the whole client area as last painted.
   const TBitmap& Picture() const { return picture_; }
 
+  // --- Input and focus (input_routing.cpp) ---------------------------------------------------
+  // An event of the form's window: the mouse and the keys go on to a control.
   void HandleEvent(const platform::Event& event) override;
-
+  TWinControl* ActiveControl() const { return activeControl_.Get(); }
+  void SetActiveControl(TWinControl* control);
+  // Moves the focus to the next (or previous) control in tab order.
+  void SelectNext(bool forward);
+  bool Active() const { return active_; }
   // The control that receives the mouse while a button is held.
   TControl* MouseCapture() const { return capture_.Get(); }
-  void SetMouseCapture(TControl* control) { capture_ = control; }
   TControl* HoverControl() const { return hover_.Get(); }
   // A control (with whatever lies inside it) was hidden or taken out of this form: it loses the
   // focus, the mouse capture and the hover. Freed controls need nothing of the sort: the form's
@@ -112,11 +108,15 @@ class TCustomForm : public TCustomControl, public TNativeWindow {
   void DefaultHandler(TMessage& msg) override;
 
  private:
-  friend class TApplication;
   void EnsureWindow();
   // Brings the colour-key shape up to date with the picture, of which only `area` was repainted.
   void UpdateShape(const TRect& area);
   void FitToContents();
+  // Scales the form from PixelsPerInch to the screen's resolution, when Scaled.
+  void ScaleToScreen();
+
+  // Input (input_routing.cpp).
+  // The topmost enabled control at a point of the client area, inside windowed controls too.
   TControl* ControlAt(TPoint formPoint) const;
   TPoint PointIn(const TControl* control, TPoint formPoint) const;
   void MouseEvent(const platform::Event& event);
@@ -130,9 +130,6 @@ class TCustomForm : public TCustomControl, public TNativeWindow {
   // backend to move it again.
   void FollowWindow(TPoint origin);
 
-  // Scales the form from PixelsPerInch to the screen's resolution, when Scaled (scaling.cpp).
-  void ScaleToScreen();
-
   TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
   int pixelsPerInch_ = 96;
   bool scaled_ = true;
@@ -143,10 +140,11 @@ class TCustomForm : public TCustomControl, public TNativeWindow {
   bool transparentColor_ = false;
   TColor transparentColorValue_ = clBlack;
   bool shownOnce_ = false;
-  bool active_ = false;
   bool closing_ = false;
-  bool followingWindow_ = false;
 
+  // Input and focus (input_routing.cpp).
+  bool active_ = false;
+  bool followingWindow_ = false;
   TTracked<TWinControl> activeControl_;
   TTracked<TControl> capture_;
   TTracked<TControl> hover_;

@@ -9,7 +9,6 @@ namespace vcl {
 // What the window is created with; subclasses may change the style bits.
 struct TCreateParams {
   std::uint32_t Style = 0;
-  std::uint32_t ExStyle = 0;
 };
 constexpr std::uint32_t WS_POPUP = 0x80000000u;
 constexpr std::uint32_t WS_BORDER = 0x00800000u;
@@ -37,7 +36,6 @@ class THintWindow : public TCustomControl, public TNativeWindow {
 
   // The canvas that Paint draws on (the window's picture).
   TCanvas& Canvas() { return picture_.Canvas(); }
-  TControlStyle ControlStyle() const { return controlStyle_; }
   void SetControlStyle(TControlStyle s) { controlStyle_ = s; }
 
   // Screen placement: the window's Left/Top are screen coordinates.

@@ -46,12 +46,6 @@ void TMenuItem::SetVisible(bool v) {
   Changed();
 }
 
-void TMenuItem::SetShortCutText(const AnsiString& text) {
-  if (text == shortCutText_) return;
-  shortCutText_ = text;
-  Changed();
-}
-
 void TMenuItem::Add(TMenuItem* item) {
   if (!item || item == this) return;
   if (item->parentItem_) item->parentItem_->Remove(item);

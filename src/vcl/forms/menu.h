@@ -23,16 +23,12 @@ class TMenuItem : public TComponent {
   void SetEnabled(bool v);
   bool Visible() const { return visible_; }
   void SetVisible(bool v);
-  // Shown right-aligned, e.g. "Ctrl+C".
-  const AnsiString& ShortCutText() const { return shortCutText_; }
-  void SetShortCutText(const AnsiString& text);
 
   // Sub-items (only one level is used by the program).
   int Count() const { return static_cast<int>(items_.size()); }
   TMenuItem* Items(int index) const { return items_[static_cast<std::size_t>(index)]; }
   void Add(TMenuItem* item);
   void Remove(TMenuItem* item);
-  TMenuItem* ParentItem() const { return parentItem_; }
 
   // Runs OnClick when the item is enabled.
   virtual void Click();
@@ -47,7 +43,6 @@ class TMenuItem : public TComponent {
   void Changed();
 
   AnsiString caption_;
-  AnsiString shortCutText_;
   bool enabled_ = true;
   bool visible_ = true;
   std::vector<TMenuItem*> items_;

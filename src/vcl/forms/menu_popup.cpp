@@ -10,9 +10,6 @@ namespace vcl {
 
 namespace {
 
-// Space between a caption and its shortcut text.
-constexpr int kShortCutGap = 12;
-
 int RowHeight(const TFont& font) { return font.Metrics().height + 6; }
 
 }  // namespace
@@ -28,7 +25,6 @@ bool TMenuPopup::Show(TPoint screen) {
   measure.Font().Assign(font_);
   const int rowHeight = RowHeight(font_);
   int captionWidth = 0;
-  int shortCutWidth = 0;
   int y = kBorder;
   TMenuItem* root = menu_.Items();
   for (int i = 0; i < root->Count(); ++i) {
@@ -41,11 +37,9 @@ bool TMenuPopup::Show(TPoint screen) {
     TRect r{0, 0, 0, 0};
     DrawTextAnsi(measure, item->Caption(), r, DT_CALCRECT | DT_SINGLELINE);
     captionWidth = std::max(captionWidth, r.Width());
-    if (!item->ShortCutText().empty()) shortCutWidth = std::max(shortCutWidth, measure.TextWidth(item->ShortCutText()));
   }
   if (entries_.empty()) return false;
-  const int width =
-      2 * kBorder + kCheckArea + captionWidth + (shortCutWidth > 0 ? kShortCutGap + shortCutWidth : 0) + kCheckArea;
+  const int width = 2 * kBorder + kCheckArea + captionWidth + kCheckArea;
   const int height = y + kBorder;
   for (Entry& e : entries_) e.rect.right = width - kBorder;
 
@@ -221,9 +215,6 @@ void TMenuPopup::Paint(TCanvas& canvas) {
     const int top = e.rect.top + (e.rect.Height() - textHeight) / 2;
     TRect text{e.rect.left + kCheckArea, top, e.rect.right - kCheckArea, top + textHeight};
     DrawControlText(canvas, text, item->Caption(), DT_SINGLELINE, item->Enabled());
-    if (!item->ShortCutText().empty()) {
-      DrawControlText(canvas, text, item->ShortCutText(), DT_SINGLELINE | DT_RIGHT | DT_NOPREFIX, item->Enabled());
-    }
   }
 }
 

@@ -27,7 +27,6 @@ class TBitmap : public TPersistent {
   void SetHeight(int height) { SetSize(width_, height); }
   // Keeps the pixels that still fit; new pixels are white.
   void SetSize(int width, int height);
-  TPixelFormat PixelFormat() const { return TPixelFormat::pf24bit; }
   void SetPixelFormat(TPixelFormat) {}
 
   // Row y, top to bottom: three bytes a pixel, blue, green, red.

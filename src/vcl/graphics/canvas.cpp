@@ -441,8 +441,6 @@ int TCanvas::TextHeight(const AnsiString&) { return font_.Metrics().height; }
 
 TPoint TCanvas::TextExtent(const AnsiString& text) { return {TextWidth(text), TextHeight(text)}; }
 
-void TCanvas::TextOutW(int x, int y, const WideString& text) { RunOut(x, y, WideToUtf32(text)); }
-
 int TCanvas::TextWidthW(const WideString& text) { return RunWidth(WideToUtf32(text)); }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {

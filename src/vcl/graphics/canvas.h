@@ -71,7 +71,6 @@ class TCanvas {
   int TextHeight(const AnsiString& text);
   TPoint TextExtent(const AnsiString& text);  // x: width, y: height
   // The same for wide texts.
-  void TextOutW(int x, int y, const WideString& text);
   int TextWidthW(const WideString& text);
 
   // Copies a bitmap with its top-left at (x, y); a transparent bitmap leaves its

@@ -93,8 +93,6 @@ class Lexer {
     throw TLayoutError(line_, "unexpected " + Describe(c));
   }
 
-  int Line() const { return line_; }
-
  private:
   void SkipBlanks() {
     while (pos_ < text_.size()) {
