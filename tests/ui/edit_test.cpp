@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "edit_controls_fixture.h"
 #include "runtime/codepage.h"
@@ -156,6 +158,58 @@ end
 }
 
 // --- Editing ----------------------------------------------------------------------------------------
+
+// Clipboard text may carry a NUL (a program's careless copy, a binary selection on X11); the
+// classic boxes end a text there, so a paste takes what comes before it, whichever way the user
+// pastes and into whichever box.
+TEST_F(EditControls, PastedTextEndsAtItsFirstNul) {
+  enum class Path { CtrlV, ShiftInsert, Menu };
+  // `before`, a NUL, then `after`.
+  const auto withNul = [](std::string before, std::string_view after) { return (before += '\0') += after; };
+  const struct {
+    std::string clipboard;
+    std::string pasted;
+  } texts[] = {
+      {withNul("1600", "0000"), "1600"},
+      {withNul("", "12"), ""},
+      {withNul("25", "\r\n7"), "25"},
+      {withNul("9600\r\n", "1"), "9600"},
+  };
+  const std::pair<const char*, vcl::TCustomEdit*> boxes[] = {{"edit", edit}, {"spin edit", spin}, {"combo box", combo}};
+  for (const auto& [name, box] : boxes) {
+    for (Path path : {Path::CtrlV, Path::ShiftInsert, Path::Menu}) {
+      for (const auto& text : texts) {
+        SCOPED_TRACE(testing::Message() << name << ", path " << static_cast<int>(path) << " text of "
+                                        << text.clipboard.size() << " bytes");
+        FocusEmpty(*box);
+        desktop_->Clipboard().SetText(text.clipboard);
+        switch (path) {
+          case Path::CtrlV:
+            Key('V', platform::kCtrl);
+            break;
+          case Path::ShiftInsert:
+            Key(platform::kKeyInsert, platform::kShift);
+            break;
+          case Path::Menu: {
+            Click(*box, {5, box->Height() / 2}, MouseButton::Right);
+            TPopupMenu* menu = EditMenuOf(*box);
+            ASSERT_NE(menu, nullptr);
+            ASSERT_TRUE(menu->IsOpen());
+            TMenuPopup* surface = menu->Surface();
+            const TRect row = surface->ItemRect(menu->Items()->Items(4));
+            desktop_->Click({surface->ScreenRect().left + row.left + 20, surface->ScreenRect().top + row.top + 4});
+            Pump();
+            Pause();
+            ASSERT_FALSE(menu->IsOpen());
+            break;
+          }
+        }
+        EXPECT_EQ(box->Text(), text.pasted);
+        EXPECT_EQ(box->Text().find('\0'), std::string::npos);
+      }
+    }
+  }
+}
 
 TEST_F(EditControls, UndoCopyAndPasteRoundTrip) {
   FocusEmpty(*edit);

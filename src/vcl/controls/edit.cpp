@@ -22,8 +22,12 @@ constexpr char kCtrlZ = 0x1A;
 constexpr char kEscape = 0x1B;
 constexpr char kDel = 0x7F;
 
-// A single-line box takes a pasted text up to its first line break.
-std::string_view FirstLine(std::string_view text) { return text.substr(0, text.find_first_of("\r\n")); }
+// A single-line box takes a pasted text up to its first line break, or up to a NUL, where the
+// classic boxes' texts end: a NUL inside would be kept, shown as a box and end the number there.
+std::string_view FirstLine(std::string_view text) {
+  using namespace std::string_view_literals;
+  return text.substr(0, text.find_first_of("\r\n\0"sv));
+}
 
 }  // namespace
 
