@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every way of closing ends the program with status 0: the pop-up menu's "Выход", the close
-# picture, and the window manager's close (Alt+F4).
+# picture, the window manager's close (Alt+F4), and the window destroyed by another client.
 set -euo pipefail
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -37,3 +37,14 @@ click 150 141
 xdotool key alt+F4
 wait_exit "$BAUDORA_PID" 5
 expect "$EXIT_STATUS" 0 "exit status after Alt+F4"
+
+step "window destroyed by another client"
+start_ready
+# As a tool or a window manager would: the program must end as a close does, not run on with no
+# window, and say nothing of the requests that fail on the window now gone.
+xdotool windowclose "$WIN"
+wait_exit "$BAUDORA_PID" 5
+expect "$EXIT_STATUS" 0 "exit status after the window was destroyed"
+if grep -q "X error" "$WORK/baudora.err"; then
+  fail "X errors after the window was destroyed: $(cat "$WORK/baudora.err")"
+fi

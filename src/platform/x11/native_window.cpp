@@ -49,7 +49,9 @@ NativeWindow::NativeWindow(Connection& connection, WindowKind kind)
   }
 }
 
-NativeWindow::~NativeWindow() { XDestroyWindow(display_, xid_); }
+NativeWindow::~NativeWindow() {
+  if (!destroyed_) XDestroyWindow(display_, xid_);
+}
 
 long NativeWindow::baseEventMask() const { return kind_ == WindowKind::Main ? kMainEvents : kPopupEvents; }
 

@@ -45,6 +45,12 @@ class NativeWindow {
   // Event bookkeeping, called by the backend's dispatch.
   void OnMapped();
   void OnUnmapped() { mapped_ = false; }
+  // Another client destroyed the window: nothing more is asked of it, and it is not destroyed again.
+  void OnDestroyed() {
+    destroyed_ = true;
+    mapped_ = false;
+  }
+  bool destroyed() const { return destroyed_; }
   void OnReparented(::Window parent) { reparented_ = parent != connection_.root(); }
   // Updates the known client origin from a ConfigureNotify, real or the window manager's
   // synthetic one; false when the place cannot be told.
@@ -79,6 +85,7 @@ class NativeWindow {
   Rect bounds_{0, 0, 1, 1};
   Surface surface_;
   bool mapped_ = false;
+  bool destroyed_ = false;
   bool reparented_ = false;
   bool focusWhenMapped_ = false;
   bool focused_ = false;

@@ -49,7 +49,11 @@ X11Backend::X11Backend(std::unique_ptr<Connection> connection, std::unique_ptr<F
   prctl(PR_SET_TIMERSLACK, 1UL);
   // A write to a dead server must end in the I/O error handler's message, not in SIGPIPE.
   signal(SIGPIPE, SIG_IGN);
-  ErrorPolicy::SetLiveWindowCheck([this](XID id) { return windows_.contains(id); });
+  // Requests on a window that is gone, or that another client destroyed, fail harmlessly.
+  ErrorPolicy::SetLiveWindowCheck([this](XID id) {
+    auto it = windows_.find(id);
+    return it != windows_.end() && !it->second->destroyed();
+  });
 
   handlers_[KeyPress] = &X11Backend::OnKey;
   handlers_[KeyRelease] = &X11Backend::OnKey;
@@ -64,6 +68,7 @@ X11Backend::X11Backend(std::unique_ptr<Connection> connection, std::unique_ptr<F
   handlers_[ConfigureNotify] = &X11Backend::OnConfigure;
   handlers_[MapNotify] = &X11Backend::OnMap;
   handlers_[UnmapNotify] = &X11Backend::OnUnmap;
+  handlers_[DestroyNotify] = &X11Backend::OnDestroy;
   handlers_[ReparentNotify] = &X11Backend::OnReparent;
   handlers_[ClientMessage] = &X11Backend::OnClientMessage;
   handlers_[SelectionRequest] = &X11Backend::OnSelection;
@@ -426,6 +431,23 @@ void X11Backend::OnUnmap(XEvent& event) {
   if (!window) return;
   window->OnUnmapped();
   if (grab_ == window->xid()) grab_ = 0;
+}
+
+// A main window destroyed by another client (a tool, a window manager) is a close request: the
+// program would otherwise run on with no window and no way to end it. The window stays known
+// until the program lets it go, so that nothing of it is destroyed twice.
+void X11Backend::OnDestroy(XEvent& event) {
+  const XDestroyWindowEvent& destroyed = event.xdestroywindow;
+  if (destroyed.event != destroyed.window) return;  // a child's, reported to its parent
+  NativeWindow* window = Find(destroyed.window);
+  if (!window || window->destroyed()) return;
+  window->OnDestroyed();
+  if (grab_ == window->xid()) grab_ = 0;
+  if (window->kind() != WindowKind::Main) return;
+  Event out;
+  out.type = Event::Type::CloseRequest;
+  out.window = window->id();
+  queue_.push_back(std::move(out));
 }
 
 void X11Backend::OnReparent(XEvent& event) {

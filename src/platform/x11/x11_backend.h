@@ -90,6 +90,7 @@ class X11Backend final : public Backend {
   void OnConfigure(XEvent& event);
   void OnMap(XEvent& event);
   void OnUnmap(XEvent& event);
+  void OnDestroy(XEvent& event);
   void OnReparent(XEvent& event);
   void OnClientMessage(XEvent& event);
   void OnSelection(XEvent& event);
