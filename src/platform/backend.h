@@ -1,9 +1,9 @@
 // The one boundary between the portable program and an operating system.
 //
 // Everything above platform/ talks to the machine through this header only, and the services it
-// hands out. A backend never
-// knows about a control: it offers windows that show 24-bit pictures, neutral input events,
-// the screen, time, the clipboard, the desktop's URL handler, the notification area and fonts.
+// hands out. A backend never knows about a control: it offers windows that show 24-bit pictures,
+// neutral input events, the screen, time, the desktop's URL handler, and the clipboard, the
+// notification area and fonts as services.
 #pragma once
 
 #include <cstdint>
