@@ -90,9 +90,12 @@ void THHint::SetHintFont(const TFont* Value) {
 void THHint::AppShowHint(AnsiString& HintStr, bool& CanShow, THintInfo& HintInfo) {
   FCorner = 0;
   if (Screen) {
-    // Strictly past the middle; the sizes are positive, so the division only drops a half.
-    if (HintInfo.HintPos.x > Screen->Width() / 2) FCorner += 1;
-    if (HintInfo.HintPos.y > Screen->Height() / 2) FCorner += 2;
+    // Strictly past the middle of the monitor the hint is for, so that it opens toward that
+    // monitor's middle and not across the seam to another one. The sizes are positive, so the
+    // division only drops a half.
+    const TRect monitor = Screen->MonitorBoundsAt(HintInfo.HintPos);
+    if (HintInfo.HintPos.x > monitor.left + monitor.Width() / 2) FCorner += 1;
+    if (HintInfo.HintPos.y > monitor.top + monitor.Height() / 2) FCorner += 2;
   }
   if (OnShowHint) OnShowHint(HintStr, CanShow, HintInfo);
 }

@@ -87,6 +87,7 @@ struct Event {
     KeyUp,
     FocusIn,       // the window got the keyboard focus
     FocusOut,      // the window lost it
+    Hidden,        // a main window was taken off the screen by whoever (iconified, withdrawn)
     CloseRequest,  // the user or the window manager asks the window to close
     Expose,        // area must be presented again
     Moved,         // the window now lies at screen position pos (its client origin), whoever moved it;
@@ -138,8 +139,13 @@ class Backend {
   virtual void ReleasePointer() = 0;
 
   // --- Screen -------------------------------------------------------------------------------
-  // The primary monitor, in screen pixels.
-  virtual Rect PrimaryScreen() = 0;
+  // Every monitor, in screen pixels, the primary one first; never empty.
+  virtual std::vector<Rect> Monitors() = 0;
+  Rect PrimaryScreen() { return Monitors().front(); }
+  // The monitor holding the point, else the one nearest to it.
+  Rect MonitorAt(Point point);
+  // The monitor sharing the most of the rectangle with it, else the one nearest to its centre.
+  Rect MonitorOf(const Rect& area);
   virtual Point CursorPos() = 0;
   // Copies what the screen shows in `area` into `target` (same size). False when not possible.
   virtual bool CaptureScreen(const Rect& area, const MutablePixelView& target) = 0;

@@ -6,6 +6,8 @@
 # Sourced:  source tests/e2e/session.sh; session_start; ...; session_stop
 # Run:      eval "$(tests/e2e/session.sh start)"; ...; tests/e2e/session.sh stop
 #
+# The screen is 1024x768 unless BAUDORA_SCREEN_SIZE (WIDTHxHEIGHT) says otherwise.
+#
 # session_start exports DISPLAY, DBUS_SESSION_BUS_ADDRESS and BAUDORA_SESSION_DIR (pids and
 # logs of what it started). Readiness is waited for on real signals, each with a time limit:
 # the display number from Xvfb, the bus address from dbus-daemon, and the selection owners
@@ -51,7 +53,7 @@ session_start() {
 
   # Xvfb picks a free display itself and writes its number once it accepts connections.
   mkfifo "$dir/display-fifo"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset +extension Composite +extension RANDR \
+  Xvfb -displayfd 3 -screen 0 "${BAUDORA_SCREEN_SIZE:-1024x768}x24" -nolisten tcp -noreset +extension Composite +extension RANDR \
     3>"$dir/display-fifo" >"$dir/xvfb.log" 2>&1 &
   echo "$!" >>"$dir/pids"
   local number=""

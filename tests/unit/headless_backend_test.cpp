@@ -467,6 +467,43 @@ TEST_F(HeadlessBackendTest, WindowPropertiesAreKept) {
   EXPECT_EQ(backend.PrimaryScreen(), (Rect{0, 0, 200, 100}));
 }
 
+// Monitors of different sizes, the right one higher, a gap below the left one: a point or a
+// rectangle goes to the monitor holding (most of) it, else to the nearest one.
+TEST(HeadlessMonitors, PointsAndRectanglesGoToTheirMonitorElseTheNearest) {
+  HeadlessBackend backend(200, 100);
+  const Rect left{0, 0, 1024, 768};
+  const Rect right{1024, -200, 2304, 824};
+  backend.SetMonitors({left, right});
+  EXPECT_EQ(backend.PrimaryScreen(), left);
+  struct PointCase {
+    Point p;
+    Rect monitor;
+  };
+  for (const PointCase& c : std::vector<PointCase>{{{0, 0}, left},
+                                                   {{1023, 767}, left},
+                                                   {{1024, 0}, right},
+                                                   {{1100, -150}, right},
+                                                   {{500, 800}, left},       // below the left one
+                                                   {{1000, 820}, right},     // nearer the right one's bottom
+                                                   {{-50, -300}, left},      // off both, up left
+                                                   {{3000, 900}, right}}) {  // off both, down right
+    EXPECT_EQ(backend.MonitorAt(c.p), c.monitor) << c.p.x << "," << c.p.y;
+  }
+  struct RectCase {
+    Rect r;
+    Rect monitor;
+  };
+  for (const RectCase& c : std::vector<RectCase>{{{1000, 10, 1100, 30}, right},       // more on the right
+                                                 {{950, 10, 1050, 30}, left},         // more on the left
+                                                 {{100, 780, 300, 800}, left},        // in the gap
+                                                 {{1200, 900, 1300, 950}, right}}) {  // below the right one
+    EXPECT_EQ(backend.MonitorOf(c.r), c.monitor) << c.r.left << "," << c.r.top;
+  }
+  // The screen that pictures show spans them all.
+  std::vector<std::uint8_t> pixel(3);
+  EXPECT_TRUE(backend.CaptureScreen({2300, -200, 2301, -199}, {pixel.data(), 1, 1, 3}));
+}
+
 // --- Pictures --------------------------------------------------------------------------------
 
 TEST_F(HeadlessBackendTest, PresentCopiesOnlyTheDirtyRectangle) {

@@ -30,7 +30,8 @@ std::vector<std::string> Characters(std::string_view utf8) {
 
 }  // namespace
 
-HeadlessBackend::HeadlessBackend(int screenWidth, int screenHeight) : screen_{0, 0, screenWidth, screenHeight} {}
+HeadlessBackend::HeadlessBackend(int screenWidth, int screenHeight)
+    : screen_{0, 0, screenWidth, screenHeight}, monitors_{screen_} {}
 
 HeadlessBackend::~HeadlessBackend() = default;
 
@@ -189,6 +190,20 @@ void HeadlessBackend::SetFocus(WindowId window) {
   }
 }
 
+void HeadlessBackend::FocusAnotherProgram() { SetFocus(0); }
+
+void HeadlessBackend::HideByWindowManager(WindowId window) {
+  auto* w = Find(window);
+  if (!w || !w->visible) return;
+  w->visible = false;
+  if (focus_ == window) SetFocus(0);
+  Forget(window);
+  Event out;
+  out.type = Event::Type::Hidden;
+  out.window = window;
+  queue_.push_back(out);
+}
+
 // Only a shown main window can take the keyboard, as on a real display.
 void HeadlessBackend::Activate(WindowId window) {
   const auto* w = Find(window);
@@ -205,7 +220,13 @@ void HeadlessBackend::ReleasePointer() { grab_ = 0; }
 
 // --- Screen ---------------------------------------------------------------------------------------
 
-Rect HeadlessBackend::PrimaryScreen() { return screen_; }
+void HeadlessBackend::SetMonitors(std::vector<Rect> monitors) {
+  if (monitors.empty()) return;
+  Rect all;
+  for (const Rect& m : monitors) all = all.Union(m);
+  screen_ = all;
+  monitors_ = std::move(monitors);
+}
 
 Point HeadlessBackend::CursorPos() { return cursor_; }
 

@@ -74,7 +74,7 @@ class HeadlessBackend final : public Backend {
   void GrabPointer(WindowId window) override;
   void ReleasePointer() override;
 
-  Rect PrimaryScreen() override;
+  std::vector<Rect> Monitors() override { return monitors_; }
   Point CursorPos() override;
   bool CaptureScreen(const Rect& area, const MutablePixelView& target) override;
   int ScreenDpi() override { return screenDpi_; }
@@ -117,11 +117,20 @@ class HeadlessBackend final : public Backend {
   // `origin` (its client area's top-left) at once and the program hears Event::Moved.
   void MoveByWindowManager(WindowId window, Point origin);
   void RequestClose(WindowId window);
+  // Another program takes the keyboard (Alt+Tab, a new window of its own): the focused window
+  // hears FocusOut. A pointer grab stays until the program lets it go, as on a display server.
+  void FocusAnotherProgram();
+  // The window manager takes the window off the screen (iconifies it): it loses the focus and
+  // the program hears Event::Hidden.
+  void HideByWindowManager(WindowId window);
   void PostTrayNotify(WindowId owner, std::uint32_t id, int code);
   // Any other event, as it is.
   void Post(const Event& event);
 
   // --- Desktop settings ------------------------------------------------------------------------
+  // Replaces the one monitor the backend starts with, the primary first (ignored when empty). The
+  // screen that pictures and captures show becomes the smallest rectangle around them all.
+  void SetMonitors(std::vector<Rect> monitors);
   // What ScreenDpi and ProgramPath answer; 96 and empty until set.
   void SetScreenDpi(int dpi) { screenDpi_ = dpi; }
   void SetProgramPath(std::string path) { programPath_ = std::move(path); }
@@ -190,6 +199,7 @@ class HeadlessBackend final : public Backend {
   void Forget(WindowId window);
 
   Rect screen_;
+  std::vector<Rect> monitors_;
   std::int64_t now_ = 0;
   int sleepCount_ = 0;
   std::deque<Event> queue_;

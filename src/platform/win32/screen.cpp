@@ -1,4 +1,4 @@
-// What the desktop tells about the screen and the program: the primary monitor, the pointer, the
+// What the desktop tells about the screen and the program: the monitors, the pointer, the
 // screen's pixels, the resolution it lays out for and where the program's file lies.
 #include <cstring>
 #include <vector>
@@ -22,17 +22,30 @@ Rect VirtualScreen() {
   return {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
 }
 
-}  // namespace
-
-// The whole monitor, as the X11 backend reports it (not the work area without the task bar).
-Rect Win32Backend::PrimaryScreen() {
+// EnumDisplayMonitors' callback: adds one monitor to the list, the primary one in front.
+BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+  auto& found = *reinterpret_cast<std::vector<Rect>*>(data);
   MONITORINFO info{};
   info.cbSize = sizeof info;
-  if (GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &info)) {
-    const RECT& r = info.rcMonitor;
-    return {r.left, r.top, r.right, r.bottom};
+  if (!GetMonitorInfoW(monitor, &info)) return TRUE;
+  const RECT& r = info.rcMonitor;
+  const Rect rect{r.left, r.top, r.right, r.bottom};
+  if (info.dwFlags & MONITORINFOF_PRIMARY) {
+    found.insert(found.begin(), rect);
+  } else {
+    found.push_back(rect);
   }
-  return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  return TRUE;
+}
+
+}  // namespace
+
+// Whole monitors, as the X11 backend reports them (not the work areas without the task bar).
+std::vector<Rect> Win32Backend::Monitors() {
+  std::vector<Rect> found;
+  EnumDisplayMonitors(nullptr, nullptr, CollectMonitor, reinterpret_cast<LPARAM>(&found));
+  if (found.empty()) found.push_back({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+  return found;
 }
 
 Point Win32Backend::CursorPos() {

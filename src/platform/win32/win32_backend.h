@@ -44,7 +44,7 @@ class Win32Backend final : public Backend {
   void ReleasePointer() override;
 
   // screen.cpp
-  Rect PrimaryScreen() override;
+  std::vector<Rect> Monitors() override;
   Point CursorPos() override;
   bool CaptureScreen(const Rect& area, const MutablePixelView& target) override;
   int ScreenDpi() override;

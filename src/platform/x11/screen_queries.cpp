@@ -25,22 +25,27 @@ Rect ScreenQueries::RootRect() const {
   return {0, 0, DisplayWidth(display, connection_.screen()), DisplayHeight(display, connection_.screen())};
 }
 
-Rect ScreenQueries::PrimaryMonitor() const {
+std::vector<Rect> ScreenQueries::Monitors() const {
+  std::vector<Rect> found;
   if (connection_.hasMonitors()) {
     int count = 0;
     XRRMonitorInfo* monitors = XRRGetMonitors(connection_.display(), connection_.root(), True, &count);
     if (monitors) {
-      Rect chosen;
       for (int i = 0; i < count; ++i) {
         const XRRMonitorInfo& m = monitors[i];
-        if (i == 0 || m.primary) chosen = {m.x, m.y, m.x + m.width, m.y + m.height};
-        if (m.primary) break;
+        const Rect r{m.x, m.y, m.x + m.width, m.y + m.height};
+        if (r.Empty()) continue;
+        if (m.primary) {
+          found.insert(found.begin(), r);
+        } else {
+          found.push_back(r);
+        }
       }
       XRRFreeMonitors(monitors);
-      if (!chosen.Empty()) return chosen;
     }
   }
-  return RootRect();
+  if (found.empty()) found.push_back(RootRect());
+  return found;
 }
 
 Point ScreenQueries::Pointer() const {

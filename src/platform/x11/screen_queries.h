@@ -1,5 +1,7 @@
-// The screen as the program sees it: the primary monitor, the pointer, and copies of what is shown.
+// The screen as the program sees it: the monitors, the pointer, and copies of what is shown.
 #pragma once
+
+#include <vector>
 
 #include "platform/geometry.h"
 #include "platform/x11/connection.h"
@@ -10,8 +12,9 @@ class ScreenQueries {
  public:
   explicit ScreenQueries(Connection& connection) : connection_(connection) {}
 
-  // The primary RandR monitor, else the first one, else the whole root window.
-  Rect PrimaryMonitor() const;
+  // The RandR monitors (virtual ones included), the primary first; the whole root window when
+  // the server lists none. Asked anew each time: monitors come and go while the program runs.
+  std::vector<Rect> Monitors() const;
   Point Pointer() const;
   // Copies `area` of the root window into target (BGR, same size); parts off the screen are
   // black. False when nothing could be copied.

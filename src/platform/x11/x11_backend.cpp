@@ -195,7 +195,7 @@ void X11Backend::ReleasePointer() {
 
 // --- Screen ---------------------------------------------------------------------------------
 
-Rect X11Backend::PrimaryScreen() { return screen_.PrimaryMonitor(); }
+std::vector<Rect> X11Backend::Monitors() { return screen_.Monitors(); }
 
 Point X11Backend::CursorPos() { return screen_.Pointer(); }
 
@@ -426,11 +426,18 @@ void X11Backend::OnMap(XEvent& event) {
   if (NativeWindow* window = Find(event.xmap.window)) window->OnMapped();
 }
 
+// A main window off the screen (iconified, withdrawn, hidden by the program) is reported, so that
+// what was open over it closes: the focus may not have been ours to lose.
 void X11Backend::OnUnmap(XEvent& event) {
   NativeWindow* window = Find(event.xunmap.window);
   if (!window) return;
   window->OnUnmapped();
   if (grab_ == window->xid()) grab_ = 0;
+  if (window->kind() != WindowKind::Main) return;
+  Event out;
+  out.type = Event::Type::Hidden;
+  out.window = window->id();
+  queue_.push_back(std::move(out));
 }
 
 // A main window destroyed by another client (a tool, a window manager) is a close request: the

@@ -49,7 +49,7 @@ class X11Backend final : public Backend {
   void GrabPointer(WindowId window) override;
   void ReleasePointer() override;
 
-  Rect PrimaryScreen() override;
+  std::vector<Rect> Monitors() override;
   Point CursorPos() override;
   bool CaptureScreen(const Rect& area, const MutablePixelView& target) override;
   // desktop_settings.cpp

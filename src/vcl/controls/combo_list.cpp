@@ -25,9 +25,9 @@ void TComboList::Show(int highlight) {
   const int width = box_.Width();
   const int height = rows_ * itemHeight_ + 2;
 
-  // Below the box, or above it when the screen ends first; never past the screen's sides.
-  const TRect screen = platform::Current().PrimaryScreen();
+  // Below the box, or above it when its monitor ends first; never past that monitor's sides.
   const TPoint topLeft = box_.ClientToScreen({0, 0});
+  const TRect screen = platform::Current().MonitorOf(Bounds(topLeft.x, topLeft.y, width, box_.Height()));
   int y = topLeft.y + box_.Height();
   if (y + height > screen.bottom && topLeft.y - height >= screen.top) y = topLeft.y - height;
   const int x = std::clamp(topLeft.x, screen.left, std::max(screen.left, screen.right - width));

@@ -173,7 +173,7 @@ void TApplication::ShowHintNow() {
   THintInfo info;
   info.HintWindowClass = HintWindowClass;
   info.HintPos = {cursor.x, cursor.y + kCursorHeightMargin};
-  info.HintMaxWidth = Screen ? Screen->Width() : 1024;
+  info.HintMaxWidth = platform::Current().MonitorAt(cursor).Width();
   info.HintColor = hintColor_;
   info.HideTimeout = hintHidePause_;
   AnsiString hintStr = ShortHint(hintControl_->Hint());
@@ -222,6 +222,8 @@ void TApplication::ControlHidden(TControl* control) {
 int TScreen::Width() const { return platform::Current().PrimaryScreen().Width(); }
 
 int TScreen::Height() const { return platform::Current().PrimaryScreen().Height(); }
+
+TRect TScreen::MonitorBoundsAt(TPoint point) const { return platform::Current().MonitorAt(point); }
 
 TPoint TScreen::CursorPos() const { return platform::Current().CursorPos(); }
 

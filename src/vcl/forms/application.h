@@ -146,8 +146,11 @@ extern TApplication* Application;
 // Screen facts for the program.
 class TScreen {
  public:
+  // The primary monitor's size.
   int Width() const;
   int Height() const;
+  // The monitor holding the point, else the nearest one, in screen pixels.
+  TRect MonitorBoundsAt(TPoint point) const;
   TCustomForm* ActiveForm() const { return activeForm_.Get(); }
   void SetActiveForm(TCustomForm* form) { activeForm_ = form; }
   TPoint CursorPos() const;

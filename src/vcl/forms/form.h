@@ -129,6 +129,8 @@ class TCustomForm : public TCustomControl, public TNativeWindow {
   // window manager, or a move of ours that has landed): Left and Top follow without asking the
   // backend to move it again.
   void FollowWindow(TPoint origin);
+  // Lost the activation or went off the screen: pop-ups and the hint close.
+  void LeftBehind();
 
   TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
   int pixelsPerInch_ = 96;

@@ -1,5 +1,7 @@
 #include "vcl/forms/hint_window.h"
 
+#include <algorithm>
+
 #include "vcl/forms/application.h"
 #include "vcl/graphics/draw_text.h"
 
@@ -35,7 +37,11 @@ TRect THintWindow::CalcHintRect(int maxWidth, const AnsiString& hint) {
 
 void THintWindow::ActivateHint(const TRect& rect, const AnsiString& hint) {
   SetCaption(hint);
-  SetBounds(rect.left, rect.top, rect.Width(), rect.Height());
+  // On the monitor where it starts, moved back inside as far as it fits.
+  const TRect monitor = platform::Current().MonitorAt({rect.left, rect.top});
+  const int left = std::max(monitor.left, std::min(rect.left, monitor.right - rect.Width()));
+  const int top = std::max(monitor.top, std::min(rect.top, monitor.bottom - rect.Height()));
+  SetBounds(left, top, rect.Width(), rect.Height());
   ShowNoActivate();
 }
 

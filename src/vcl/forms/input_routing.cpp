@@ -100,7 +100,10 @@ void TCustomForm::HandleEvent(const platform::Event& event) {
     case T::FocusOut:
       active_ = false;
       if (activeControl_) activeControl_->Invalidate();
-      if (Application) Application->CancelHint();
+      LeftBehind();
+      break;
+    case T::Hidden:
+      LeftBehind();
       break;
     case T::CloseRequest:
       Close();
@@ -122,6 +125,14 @@ void TCustomForm::HandleEvent(const platform::Event& event) {
     default:
       break;
   }
+}
+
+// The user went to another window, or this one went off the screen: an open list or menu closes
+// as for a press outside it, which also gives the pointer back, and a hint goes.
+void TCustomForm::LeftBehind() {
+  if (!Application) return;
+  if (auto* popup = dynamic_cast<TPopupSurface*>(Application->ModalPopup())) popup->Deactivated();
+  Application->CancelHint();
 }
 
 void TCustomForm::FollowWindow(TPoint origin) {

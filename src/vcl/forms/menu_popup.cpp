@@ -44,8 +44,8 @@ bool TMenuPopup::Show(TPoint screen) {
   for (Entry& e : entries_) e.rect.right = width - kBorder;
 
   // Like the system's menus: to the left of or above the point where there is no room right of
-  // or below it, and never off the primary screen.
-  const TRect area = platform::Current().PrimaryScreen();
+  // or below it, and never off the monitor that holds the point.
+  const TRect area = platform::Current().MonitorAt(screen);
   int left = screen.x;
   int top = screen.y;
   if (left + width > area.right) left -= width;

@@ -27,6 +27,8 @@ class TPopupSurface : public TNativeWindow {
 
   // Keyboard input while modal, forwarded by the form that has the focus.
   virtual void KeyDown(int /*key*/, unsigned /*state*/) {}
+  // The form it belongs to lost the activation: it closes as for a press outside.
+  void Deactivated() { PressOutside(); }
 
  protected:
   virtual void Paint(TCanvas& canvas) = 0;
