@@ -34,6 +34,8 @@ test_packages=(
   # Tray hosts of the notification-area tests: a panel with StatusNotifierItems and XEmbed (its
   # settings served by xfconfd), and the icon theme the balloons name their pictures from
   xfce4-panel xfconf adwaita-icon-theme
+  # A clipboard manager that takes the copied text at exit (xfsettingsd)
+  xfce4-settings
   # Installing: the desktop's validators, the Debian package's tools and its linter, and a
   # Wayland compositor with XWayland for the smoke test under Wayland
   desktop-file-utils appstream dpkg-dev lintian man-db weston xwayland

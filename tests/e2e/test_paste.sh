@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pasting from an owner that sends the text incrementally (INCR): a finished transfer arrives
-# whole, and an owner that never finishes holds the program up for a few seconds at most.
+# whole, and an owner that never finishes holds the program up for a few seconds at most. And
+# the PRIMARY selection: what is selected in a box is offered, a middle click pastes it.
 set -euo pipefail
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -52,6 +53,29 @@ done
 echo "ok: the program answered $(($(now_ms) - start)) ms after the paste"
 expect "$(read_text "${FOSC[@]}")" "$before" "clock after the unfinished paste"
 alive "$BAUDORA_PID" || fail "the program ended"
+
+step "the selected result is offered as PRIMARY"
+result=$(read_text "${RESULT[@]}")
+click "${RESULT[@]}"
+xdotool key ctrl+a
+deadline=$(($(now_ms) + 5000))
+until [[ $(xclip -o -selection primary 2>/dev/null || true) == "$result" ]]; do
+  (($(now_ms) < deadline)) || fail "PRIMARY holds '$(xclip -o -selection primary 2>/dev/null)', not '$result'"
+  sleep 0.02
+done
+echo "ok: PRIMARY = '$result'"
+
+step "a middle click pastes PRIMARY into a box"
+type_into "${FOSC[@]}" ""
+# xclip stays behind to serve it, away from this shell's output.
+printf '8000000' | xclip -i -selection primary >/dev/null 2>&1
+deadline=$(($(now_ms) + 5000))
+until [[ $(xclip -o -selection primary 2>/dev/null || true) == 8000000 ]]; do
+  (($(now_ms) < deadline)) || fail "xclip did not take PRIMARY"
+  sleep 0.02
+done
+click "${FOSC[@]}" 2
+expect "$(read_text "${FOSC[@]}")" 8000000 "clock after the middle click"
 
 kill -TERM "$BAUDORA_PID"
 wait_exit "$BAUDORA_PID" 5

@@ -14,14 +14,25 @@
 
 namespace platform::headless {
 
+// The clipboard, and the selection that a middle click pastes (X11's PRIMARY), as plain texts;
+// a test sets either as another program would.
 class HeadlessClipboard final : public ClipboardService {
  public:
   void SetText(const std::string& utf8) override { text_ = utf8; }
   std::string Text() override { return text_; }
   bool MayHaveText() override { return !text_.empty(); }
+  void SetSelectedText(const std::string& utf8) override {
+    selected_ = utf8;
+    ++selectedChanges_;
+  }
+  std::string SelectedText() override { return selected_; }
+  // How often the program set the selection's text (withdrawing it included).
+  int SelectedTextChanges() const { return selectedChanges_; }
 
  private:
   std::string text_;
+  std::string selected_;
+  int selectedChanges_ = 0;
 };
 
 struct TrayCall {

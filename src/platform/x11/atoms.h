@@ -26,6 +26,10 @@ struct Atoms {
   Atom text = 0;
   Atom timestamp = 0;
   Atom incr = 0;
+  Atom multiple = 0;
+  Atom atomPair = 0;
+  Atom clipboardManager = 0;        // owned by the desktop's clipboard manager, if one runs
+  Atom saveTargets = 0;             // asks that manager to keep the clipboard's text
   Atom transferProperty = 0;        // where selection owners put what we asked for
   Atom timestampProperty = 0;       // touched to learn the server time
   Atom netSystemTraySelection = 0;  // _NET_SYSTEM_TRAY_S<screen>: owned by the XEmbed tray

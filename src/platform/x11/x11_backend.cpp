@@ -78,6 +78,8 @@ X11Backend::X11Backend(std::unique_ptr<Connection> connection, std::unique_ptr<F
 }
 
 X11Backend::~X11Backend() {
+  // The copied text would go with the program: a clipboard manager keeps it.
+  clipboard_.HandOver();
   for (auto& [xid, window] : windows_) keyboard_.DestroyContext(window->inputContext());
   windows_.clear();
   ErrorPolicy::SetLiveWindowCheck(nullptr);

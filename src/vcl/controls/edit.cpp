@@ -29,6 +29,12 @@ std::string_view FirstLine(std::string_view text) {
   return text.substr(0, text.find_first_of("\r\n\0"sv));
 }
 
+// The box whose selection the desktop's selection offers now: only it may withdraw the offer.
+TTracked<TCustomEdit>& SelectionOfferer() {
+  static TTracked<TCustomEdit> box;
+  return box;
+}
+
 }  // namespace
 
 const TClassInfo& TCustomEdit::StaticClass() {
@@ -139,9 +145,50 @@ void TCustomEdit::ClearSelection() {
   EditByUser([this] { return model_.DeleteSelection(); });
 }
 
+void TCustomEdit::OfferSelection() {
+  auto& clipboard = platform::Current().Clipboard();
+  TTracked<TCustomEdit>& offerer = SelectionOfferer();
+  if (!model_.HasSelection()) {
+    if (offerer == this) {
+      clipboard.SetSelectedText({});
+      offerer = nullptr;
+    }
+    return;
+  }
+  const Offered now{model_.SelStart(), model_.SelEnd(), model_.Revision()};
+  if (offerer == this && now == offered_) return;
+  clipboard.SetSelectedText(AnsiToUtf8(model_.SelText()));
+  offerer = this;
+  offered_ = now;
+}
+
+// Like a paste, up to the first line break or NUL; where the desktop has no such selection, or it
+// holds nothing, the click does nothing at all.
+void TCustomEdit::PasteSelectionAt(int x) {
+  if (readOnly_) return;
+  const AnsiString text = Utf8ToAnsi(platform::Current().Clipboard().SelectedText());
+  if (text.empty()) return;
+  PrepareModel();
+  model_.MoveCaret(IndexAt(x), false);
+  EditByUser([&] { return model_.InsertText(FirstLine(text)); });
+}
+
 // --- Keyboard -----------------------------------------------------------------------------------------
 
+// Every key the box acts on may change what is selected; any handler on the way may free the box.
 void TCustomEdit::KeyDown(int& key, TShiftState shift) {
+  TTracked<TCustomEdit> alive(this);
+  HandleKeyDown(key, shift);
+  if (alive) OfferSelection();
+}
+
+void TCustomEdit::KeyPress(char& key) {
+  TTracked<TCustomEdit> alive(this);
+  HandleKeyPress(key);
+  if (alive) OfferSelection();
+}
+
+void TCustomEdit::HandleKeyDown(int& key, TShiftState shift) {
   if (!StillAlive(*this, [&] { TWinControl::KeyDown(key, shift); }) || key == 0) return;
   PrepareModel();
   const bool extend = shift.Contains(TShiftStateItem::ssShift);
@@ -183,7 +230,7 @@ void TCustomEdit::KeyDown(int& key, TShiftState shift) {
   Invalidate();
 }
 
-void TCustomEdit::KeyPress(char& key) {
+void TCustomEdit::HandleKeyPress(char& key) {
   if (!StillAlive(*this, [&] { TWinControl::KeyPress(key); }) || key == 0) return;
   PrepareModel();
   switch (key) {
@@ -237,6 +284,9 @@ void TCustomEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y
       selecting_ = true;
     }
     Invalidate();
+    OfferSelection();
+  } else if (button == TMouseButton::mbMiddle) {
+    if (!StillAlive(*this, [&] { PasteSelectionAt(x); })) return;
   }
   TWinControl::MouseDown(button, shift, x, y);
 }
@@ -248,6 +298,7 @@ void TCustomEdit::MouseMove(TShiftState shift, int x, int y) {
     const int first = model_.FirstVisible();
     model_.MoveCaret(IndexAt(x), true);
     if (model_.Caret() != caret || model_.FirstVisible() != first) Invalidate();
+    OfferSelection();
   }
   TWinControl::MouseMove(shift, x, y);
 }
@@ -271,7 +322,14 @@ void TCustomEdit::BuildEditMenu() {
   auto add = [this](const char* utf8Caption, std::function<void()> action) {
     auto* item = new TMenuItem(editMenu_);
     item->SetCaption(Utf8ToAnsi(utf8Caption));
-    if (action) item->OnClick = [action = std::move(action)](TObject*) { action(); };
+    // Each command may change what is selected.
+    if (action) {
+      item->OnClick = [this, action = std::move(action)](TObject*) {
+        TTracked<TCustomEdit> alive(this);
+        action();
+        if (alive) OfferSelection();
+      };
+    }
     editMenu_->Items()->Add(item);
     return item;
   };

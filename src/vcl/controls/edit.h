@@ -107,6 +107,14 @@ class TCustomEdit : public TWinControl {
   // did, publishes it through UserEdited.
   template <class F>
   bool EditByUser(F&& edit);
+  void HandleKeyDown(int& key, TShiftState shift);
+  void HandleKeyPress(char& key);
+  // Offers what the user has selected to other programs (the desktop's selection that a middle
+  // click pastes) as it changes, and withdraws the offer when the selection goes. A selection
+  // made by the focus arriving is not offered: it would replace what the user selected elsewhere.
+  void OfferSelection();
+  // Pastes the desktop's selection at the pointer (a middle click).
+  void PasteSelectionAt(int x);
   void PaintText(TCanvas& canvas);
   void BuildEditMenu();
   int IndexAt(int x) const;
@@ -116,6 +124,13 @@ class TCustomEdit : public TWinControl {
   bool readOnly_ = false;
   // A left press in the text: moves extend the selection until the release.
   bool selecting_ = false;
+  // The selection last offered, while this box's offer stands.
+  struct Offered {
+    int start = 0;
+    int end = 0;
+    std::uint64_t revision = 0;
+    friend bool operator==(const Offered&, const Offered&) = default;
+  } offered_;
   platform::FontId widthsFont_ = -1;
   std::uint64_t widthsSerial_ = 0;
   int lineHeight_ = 13;
