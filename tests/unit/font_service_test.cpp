@@ -561,6 +561,47 @@ TEST_F(SingleFaceFontconfigTest, MissingStylesAreMadeUp) {
   }
 }
 
+// DejaVu Sans, the only face, stands in for a missing family: it is drawn small enough for the
+// widths layouts are made for, on the line of the size asked for. Asked for by name, or as
+// fontconfig's own choice of a generic family, it is drawn as it is. Without fontconfig the same
+// file is the last resort, and stands in the same way.
+TEST_F(SingleFaceFontconfigTest, OnlyAFaceStandingInForAnotherIsDrawnNarrower) {
+  platform::freetype::FreeTypeFontService fonts;
+  platform::freetype::FreeTypeFontService withoutFontconfig({false, platform::freetype::kLastResortFontPath});
+  const std::u32string figures = U"0123456789";
+  const struct {
+    const char* name;
+    FontService& service;
+    const char* family;
+    bool narrower;
+  } cases[] = {
+      {"missing family", fonts, "MS Sans Serif", true},
+      {"the face by name", fonts, "DejaVu Sans", false},
+      {"generic family", fonts, "sans-serif", false},
+      {"last resort", withoutFontconfig, "MS Sans Serif", true},
+  };
+  for (int pixelHeight : {11, 16, 22}) {
+    const FontId asItIs = fonts.Open(Request("DejaVu Sans", pixelHeight));
+    const platform::FontMetrics line = fonts.Metrics(asItIs);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(pixelHeight));
+      const FontId font = c.service.Open(Request(c.family, pixelHeight));
+      const platform::FontMetrics m = c.service.Metrics(font);
+      EXPECT_EQ(m.ascent, line.ascent);
+      EXPECT_EQ(m.descent, line.descent);
+      const int width = TextWidth(c.service, font, figures);
+      const int fullWidth = TextWidth(fonts, asItIs, figures);
+      if (c.narrower) {
+        // A sixth wider than the design's figures, so drawn at about six sevenths of the size.
+        EXPECT_LE(width, fullWidth * 6 / 7 + 1);
+        EXPECT_GE(width, fullWidth * 3 / 4);
+      } else {
+        EXPECT_EQ(width, fullWidth);
+      }
+    }
+  }
+}
+
 TEST(FontServiceLifetimeTest, CreatingAndDestroyingRepeatedlyIsClean) {
   for (int i = 0; i < 3; ++i) {
     auto fonts = platform::CreateFreeTypeFontService();
