@@ -1,7 +1,9 @@
 # The Debian package, made by CPack from the install rules:
 #   cmake --build <build> --target package   ->   <build>/baudora_<version>-1_<arch>.deb
-# Its dependencies are computed from the program's libraries (dpkg-shlibdeps), but for fontconfig:
-# the program loads it while it finds its fonts and lets it go afterwards, so it is named here.
+# Its dependencies are computed from the program's libraries (dpkg-shlibdeps), but for fontconfig,
+# which the program loads while it finds its fonts and lets go afterwards, and for the fonts: the
+# window is laid out for the widths of Liberation Sans, which the older fonts-liberation and Arimo
+# (fonts-croscore) have too. Without any of them another sans face is drawn smaller to fit.
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "baudora")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
@@ -14,7 +16,7 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION "electronics")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfontconfig1")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfontconfig1, fonts-liberation2 | fonts-liberation | fonts-croscore")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The title's link hands the help page to xdg-open. About's icon and balloon talk to the session
 # bus through libsystemd, which the program loads when About is first used (so dpkg-shlibdeps

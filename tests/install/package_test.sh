@@ -34,6 +34,17 @@ echo "Depends: $depends"
 [[ $depends == *libx11-6* && $depends == *libc6* ]] || fail "Depends does not name the program's libraries"
 # fontconfig is loaded at run time (dlopen), where dpkg-shlibdeps cannot see it.
 [[ $depends == *libfontconfig1* ]] || fail "Depends does not name libfontconfig1, which finds the fonts"
+# The window is laid out for Liberation Sans's widths: that face, or one with its widths.
+fonts="fonts-liberation2 | fonts-liberation | fonts-croscore"
+[[ $depends == *"$fonts"* ]] || fail "Depends does not ask for Liberation Sans or a face with its widths ($fonts)"
+# Each alternative is a package of the archive, not a misspelt name that apt would pass over.
+if command -v apt-cache >/dev/null && apt-cache show fonts-dejavu-core >/dev/null 2>&1; then
+  for package in ${fonts//|/}; do
+    apt-cache show "$package" >/dev/null 2>&1 || fail "Depends names $package, which the archive does not have"
+  done
+else
+  echo "note: no package lists, so the fonts' package names were not looked up"
+fi
 # libsystemd is loaded at About's first use, where dpkg-shlibdeps cannot see it.
 recommends=$(dpkg-deb -f "$deb" Recommends)
 echo "Recommends: $recommends"

@@ -17,6 +17,7 @@
 
 #include "ascii_picture.h"
 #include "platform/freetype/freetype_font_service.h"
+#include "private_fonts.h"
 
 namespace {
 
@@ -538,27 +539,9 @@ TEST_F(BitmapFontTest, InkPastTheAdvanceShowsInAClipRightOfTheRun) {
 class SingleFaceFontconfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(platform::freetype::kLastResortFontPath)) GTEST_SKIP() << "no DejaVu Sans file";
-    dir_ = std::filesystem::temp_directory_path() / ("baudora-fonts-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_ / "fonts");
-    std::filesystem::create_symlink(platform::freetype::kLastResortFontPath, dir_ / "fonts" / "Only.ttf");
-    std::ofstream(dir_ / "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig>\n"
-                                       << "<include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n"
-                                       << "<dir>" << (dir_ / "fonts").string() << "</dir>\n"
-                                       << "<cachedir>" << (dir_ / "cache").string() << "</cachedir>\n</fontconfig>\n";
-    if (const char* old = std::getenv("FONTCONFIG_FILE")) oldConfig_ = old;
-    ::setenv("FONTCONFIG_FILE", (dir_ / "fonts.conf").c_str(), 1);
+    if (fonts_.Linked() == 0) GTEST_SKIP() << "no DejaVu Sans file";
   }
-  void TearDown() override {
-    if (dir_.empty()) return;
-    if (oldConfig_)
-      ::setenv("FONTCONFIG_FILE", oldConfig_->c_str(), 1);
-    else
-      ::unsetenv("FONTCONFIG_FILE");
-    std::filesystem::remove_all(dir_);
-  }
-  std::filesystem::path dir_;
-  std::optional<std::string> oldConfig_;
+  testsupport::PrivateFonts fonts_{{platform::freetype::kLastResortFontPath}};
 };
 
 TEST_F(SingleFaceFontconfigTest, MissingStylesAreMadeUp) {
@@ -572,9 +555,50 @@ TEST_F(SingleFaceFontconfigTest, MissingStylesAreMadeUp) {
     const std::optional<platform::freetype::FaceSource> source =
         fonts.SourceOf(fonts.Open(Request("MS Sans Serif", 11, c.bold, c.italic)));
     ASSERT_TRUE(source);
-    EXPECT_EQ(std::filesystem::path(source->path).parent_path(), dir_ / "fonts");
+    EXPECT_EQ(std::filesystem::path(source->path).parent_path(), fonts_.FontFolder());
     EXPECT_EQ(source->syntheticBold, c.bold);
     EXPECT_EQ(source->syntheticItalic, c.italic);
+  }
+}
+
+// DejaVu Sans, the only face, stands in for a missing family: it is drawn small enough for the
+// widths layouts are made for, on the line of the size asked for. Asked for by name, or as
+// fontconfig's own choice of a generic family, it is drawn as it is. Without fontconfig the same
+// file is the last resort, and stands in the same way.
+TEST_F(SingleFaceFontconfigTest, OnlyAFaceStandingInForAnotherIsDrawnNarrower) {
+  platform::freetype::FreeTypeFontService fonts;
+  platform::freetype::FreeTypeFontService withoutFontconfig({false, platform::freetype::kLastResortFontPath});
+  const std::u32string figures = U"0123456789";
+  const struct {
+    const char* name;
+    FontService& service;
+    const char* family;
+    bool narrower;
+  } cases[] = {
+      {"missing family", fonts, "MS Sans Serif", true},
+      {"the face by name", fonts, "DejaVu Sans", false},
+      {"generic family", fonts, "sans-serif", false},
+      {"last resort", withoutFontconfig, "MS Sans Serif", true},
+  };
+  for (int pixelHeight : {11, 16, 22}) {
+    const FontId asItIs = fonts.Open(Request("DejaVu Sans", pixelHeight));
+    const platform::FontMetrics line = fonts.Metrics(asItIs);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(pixelHeight));
+      const FontId font = c.service.Open(Request(c.family, pixelHeight));
+      const platform::FontMetrics m = c.service.Metrics(font);
+      EXPECT_EQ(m.ascent, line.ascent);
+      EXPECT_EQ(m.descent, line.descent);
+      const int width = TextWidth(c.service, font, figures);
+      const int fullWidth = TextWidth(fonts, asItIs, figures);
+      if (c.narrower) {
+        // A sixth wider than the design's figures, so drawn at about six sevenths of the size.
+        EXPECT_LE(width, fullWidth * 6 / 7 + 1);
+        EXPECT_GE(width, fullWidth * 3 / 4);
+      } else {
+        EXPECT_EQ(width, fullWidth);
+      }
+    }
   }
 }
 

@@ -89,25 +89,29 @@ SizedFace* FreeTypeFontService::FindFace(const FontRequest& request) {
   const int pixelHeight = std::clamp(request.pixelHeight, 1, 1024);
   const bool bold = request.bold;
   const bool italic = request.italic;
+  // The family asked for and the metric-compatible ones have the widths a layout was made for; any
+  // other face is drawn no wider.
   if (matcher_) {
-    auto tryFamily = [&](const std::string& family, bool exact) -> SizedFace* {
+    auto tryFamily = [&](const std::string& family, bool exact, bool fitDesignWidths) -> SizedFace* {
       const std::optional<FaceSource> source = matcher_->Match(family, bold, italic, pixelHeight, exact);
-      return source ? OpenFace(*source, pixelHeight) : nullptr;
+      return source ? OpenFace(*source, pixelHeight, fitDesignWidths) : nullptr;
     };
     if (!request.family.empty())
-      if (SizedFace* face = tryFamily(request.family, !IsGenericFamily(request.family))) return face;
+      if (SizedFace* face = tryFamily(request.family, !IsGenericFamily(request.family), false)) return face;
     for (const char* family : kMetricCompatibleSans)
-      if (SizedFace* face = tryFamily(family, true)) return face;
-    if (SizedFace* face = tryFamily("sans-serif", false)) return face;
+      if (SizedFace* face = tryFamily(family, true, false)) return face;
+    if (SizedFace* face = tryFamily("sans-serif", false, true)) return face;
   }
   // The last resort is a regular face: any style asked for is made up.
-  return OpenFace(FaceSource{options_.lastResortPath, 0, bold, italic}, pixelHeight);
+  return OpenFace(FaceSource{options_.lastResortPath, 0, bold, italic}, pixelHeight, true);
 }
 
-SizedFace* FreeTypeFontService::OpenFace(const FaceSource& source, int pixelHeight) {
+SizedFace* FreeTypeFontService::OpenFace(const FaceSource& source, int pixelHeight, bool fitDesignWidths) {
   for (const auto& face : faces_)
-    if (face->PixelHeight() == pixelHeight && SameSource(face->Source(), source)) return face.get();
-  std::unique_ptr<SizedFace> face = SizedFace::Open(library_, source, pixelHeight);
+    if (face->PixelHeight() == pixelHeight && face->FitsDesignWidths() == fitDesignWidths &&
+        SameSource(face->Source(), source))
+      return face.get();
+  std::unique_ptr<SizedFace> face = SizedFace::Open(library_, source, pixelHeight, fitDesignWidths);
   if (!face) return nullptr;
   faces_.push_back(std::move(face));
   return faces_.back().get();

@@ -3,7 +3,9 @@
 // A request goes to fontconfig first; a family that is not installed falls back to a sans face
 // with the metrics of the classic Windows UI fonts, then to whatever sans face fontconfig offers,
 // then to a fixed file, and at last to a built-in null font that measures like an 11-pixel face
-// and draws boxes. Opening a font never fails.
+// and draws boxes. Opening a font never fails. fontconfig's sans face and the fixed file are drawn
+// small enough that text takes no more room than with the metric-compatible faces
+// (design_widths.h).
 #pragma once
 
 #include <memory>
@@ -54,7 +56,7 @@ class FreeTypeFontService final : public FontService {
 
   const Font& Get(FontId font) const;
   SizedFace* FindFace(const FontRequest& request);
-  SizedFace* OpenFace(const FaceSource& source, int pixelHeight);
+  SizedFace* OpenFace(const FaceSource& source, int pixelHeight, bool fitDesignWidths);
 
   FontServiceOptions options_;
   FT_LibraryRec_* library_ = nullptr;

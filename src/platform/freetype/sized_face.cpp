@@ -2,13 +2,16 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
+#include "platform/freetype/design_widths.h"
 #include "platform/freetype/file_stream.h"
 
 namespace platform::freetype {
@@ -29,9 +32,29 @@ int RoundPixels(FT_Pos value26_6) {
 
 int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
 
+// The face's widths of the reference texts in its own units, a character it lacks counted as the
+// glyph drawn for it (see ComputeMetrics).
+std::vector<long> ReferenceWidths(FT_Face face) {
+  FT_Fixed advance = 0;
+  FT_UInt missing = 0;
+  if (FT_Get_Advance(face, 0, FT_LOAD_NO_SCALE, &advance) != 0 || advance <= 0) missing = FT_Get_Char_Index(face, '?');
+  std::vector<long> widths;
+  for (const ReferenceText& reference : ReferenceTexts()) {
+    long width = 0;
+    for (char32_t ch : reference.text) {
+      FT_UInt index = FT_Get_Char_Index(face, ch);
+      if (index == 0) index = missing;
+      if (FT_Get_Advance(face, index, FT_LOAD_NO_SCALE, &advance) == 0) width += advance;
+    }
+    widths.push_back(width);
+  }
+  return widths;
+}
+
 }  // namespace
 
-std::unique_ptr<SizedFace> SizedFace::Open(FT_LibraryRec_* library, const FaceSource& source, int pixelHeight) {
+std::unique_ptr<SizedFace> SizedFace::Open(FT_LibraryRec_* library, const FaceSource& source, int pixelHeight,
+                                           bool fitDesignWidths) {
   if (!library || source.path.empty()) return nullptr;
   std::unique_ptr<FileStream> file = FileStream::Open(source.path);
   if (!file) return nullptr;
@@ -40,10 +63,17 @@ std::unique_ptr<SizedFace> SizedFace::Open(FT_LibraryRec_* library, const FaceSo
   args.stream = file->Stream();
   FT_Face face = nullptr;
   if (FT_Open_Face(library, &args, source.index, &face) != 0) return nullptr;
+  if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 && face->num_charmaps > 0)
+    FT_Set_Charmap(face, face->charmaps[0]);
 
   bool sized = false;
+  int glyphHeight = pixelHeight;
   if (FT_IS_SCALABLE(face)) {
-    sized = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelHeight)) == 0;
+    if (fitDesignWidths) {
+      glyphHeight = FittingGlyphHeight(pixelHeight, (face->style_flags & FT_STYLE_FLAG_BOLD) != 0, face->units_per_EM,
+                                       ReferenceWidths(face));
+    }
+    sized = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(glyphHeight)) == 0;
   } else if (face->num_fixed_sizes > 0) {
     // A bitmap font: take the strike nearest to the wanted height.
     int best = 0;
@@ -57,16 +87,19 @@ std::unique_ptr<SizedFace> SizedFace::Open(FT_LibraryRec_* library, const FaceSo
     FT_Done_Face(face);
     return nullptr;
   }
-  if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 && face->num_charmaps > 0)
-    FT_Set_Charmap(face, face->charmaps[0]);
 
-  std::unique_ptr<SizedFace> sizedFace(new SizedFace(std::move(file), face, source, pixelHeight));
+  std::unique_ptr<SizedFace> sizedFace(new SizedFace(std::move(file), face, source, pixelHeight, fitDesignWidths));
   sizedFace->ComputeMetrics();
   return sizedFace;
 }
 
-SizedFace::SizedFace(std::unique_ptr<FileStream> file, FT_FaceRec_* face, const FaceSource& source, int pixelHeight)
-    : file_(std::move(file)), face_(face), source_(source), pixelHeight_(pixelHeight) {}
+SizedFace::SizedFace(std::unique_ptr<FileStream> file, FT_FaceRec_* face, const FaceSource& source, int pixelHeight,
+                     bool fitDesignWidths)
+    : file_(std::move(file)),
+      face_(face),
+      source_(source),
+      pixelHeight_(pixelHeight),
+      fitDesignWidths_(fitDesignWidths) {}
 
 SizedFace::~SizedFace() { FT_Done_Face(face_); }
 
@@ -77,12 +110,13 @@ void SizedFace::ComputeMetrics() {
   // FreeType rounds a scalable face's line metrics outwards (DejaVu Sans at 11 px: 11 + 3); the
   // classic UI fonts give 13 pixel lines there. So the line is the exact ascender, descender and
   // line gap rounded to the nearest pixel (Liberation Sans and DejaVu Sans at 11 px: 13), and
-  // what the gap adds goes below the baseline.
+  // what the gap adds goes below the baseline. Glyphs drawn smaller keep the line of the size
+  // asked for, so that text keeps its place in a layout.
   const bool scalable = FT_IS_SCALABLE(face_);
-  const FT_Pos ascender = scalable ? FT_MulFix(face_->ascender, size.y_scale) : size.ascender;
-  const FT_Pos descender = scalable ? FT_MulFix(face_->descender, size.y_scale) : size.descender;
-  const FT_Pos lineGap =
-      scalable ? std::max<FT_Pos>(0, FT_MulFix(face_->height, size.y_scale) - ascender + descender) : 0;
+  const FT_Fixed lineScale = scalable ? FT_DivFix(static_cast<FT_Long>(pixelHeight_) * 64, face_->units_per_EM) : 0;
+  const FT_Pos ascender = scalable ? FT_MulFix(face_->ascender, lineScale) : size.ascender;
+  const FT_Pos descender = scalable ? FT_MulFix(face_->descender, lineScale) : size.descender;
+  const FT_Pos lineGap = scalable ? std::max<FT_Pos>(0, FT_MulFix(face_->height, lineScale) - ascender + descender) : 0;
   metrics_.ascent = std::max(1, RoundPixels(ascender));
   metrics_.height = std::max(metrics_.ascent, RoundPixels(ascender - descender + lineGap));
   metrics_.descent = metrics_.height - metrics_.ascent;

@@ -1,5 +1,7 @@
 // One font file opened at one pixel size, with the styles it must make up, and a cache of glyph
-// advances and rendered coverage so that repainting text costs lookups, not FreeType calls.
+// advances and rendered coverage so that repainting text costs lookups, not FreeType calls. A face
+// that stands in for the one a layout was made with may draw its glyphs smaller than the size
+// (design_widths.h); its line stays that of the size.
 #pragma once
 
 #include <cstddef>
@@ -23,14 +25,17 @@ class FileStream;
 
 class SizedFace {
  public:
-  // nullptr when the file cannot be read or has no usable size.
-  static std::unique_ptr<SizedFace> Open(FT_LibraryRec_* library, const FaceSource& source, int pixelHeight);
+  // nullptr when the file cannot be read or has no usable size. With `fitDesignWidths`, a scalable
+  // face wider than the design face draws its glyphs at the height where it is not.
+  static std::unique_ptr<SizedFace> Open(FT_LibraryRec_* library, const FaceSource& source, int pixelHeight,
+                                         bool fitDesignWidths);
   ~SizedFace();
   SizedFace(const SizedFace&) = delete;
   SizedFace& operator=(const SizedFace&) = delete;
 
   const FaceSource& Source() const { return source_; }
   int PixelHeight() const { return pixelHeight_; }
+  bool FitsDesignWidths() const { return fitDesignWidths_; }
   const FontMetrics& Metrics() const { return metrics_; }
   int UnderlineOffset() const { return underlineOffset_; }  // rows below the baseline
   int StrikeOutOffset() const { return strikeOutOffset_; }  // rows above the baseline
@@ -55,7 +60,8 @@ class SizedFace {
     std::size_t offset = 0;  // of the coverage in coverage_
   };
 
-  SizedFace(std::unique_ptr<FileStream> file, FT_FaceRec_* face, const FaceSource& source, int pixelHeight);
+  SizedFace(std::unique_ptr<FileStream> file, FT_FaceRec_* face, const FaceSource& source, int pixelHeight,
+            bool fitDesignWidths);
   void ComputeMetrics();
   std::uint32_t Lookup(char32_t ch);
   std::uint32_t LoadGlyph(unsigned index);
@@ -67,6 +73,7 @@ class SizedFace {
   FT_FaceRec_* face_;
   FaceSource source_;
   int pixelHeight_;
+  bool fitDesignWidths_;
   int boldPixels_ = 0;  // extra stroke width and advance of a made-up bold
   int reach_ = 0;       // how far ink may lie outside the glyph's advance
   unsigned missingGlyph_ = 0;
