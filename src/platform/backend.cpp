@@ -39,6 +39,11 @@ void Uninstall() {
 
 std::uint64_t InstallSerial() { return Serial(); }
 
+AccessibilityService& Backend::Accessibility() {
+  static AccessibilityService nobody;
+  return nobody;
+}
+
 namespace {
 
 // Squared distance from a point to the nearest point of a rectangle; 0 inside it.

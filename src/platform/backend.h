@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/accessibility.h"
 #include "platform/clipboard_service.h"
 #include "platform/font_service.h"
 #include "platform/geometry.h"
@@ -169,6 +170,9 @@ class Backend {
   virtual std::string ProgramPath() = 0;
   // The notification area; its results arrive as Event::TrayNotify to the icon's owner.
   virtual TrayService& Tray() = 0;
+
+  // Screen readers' access to the program's controls; by default nobody listens.
+  virtual AccessibilityService& Accessibility();
 
   // --- Fonts --------------------------------------------------------------------------------
   virtual FontService& Fonts() = 0;

@@ -91,6 +91,7 @@ class HeadlessBackend final : public Backend {
 
   // Its calls are recorded: Tray().Calls().
   HeadlessTray& Tray() override { return tray_; }
+  HeadlessAccessibility& Accessibility() override { return accessibility_; }
 
   // The platform's fonts (FreeType, or GDI on Windows), opened on first use.
   FontService& Fonts() override;
@@ -234,6 +235,7 @@ class HeadlessBackend final : public Backend {
   std::vector<std::string> openedUrls_;
   bool openUrlResult_ = true;
   HeadlessTray tray_{[this](WindowId window) { return Find(window) != nullptr; }};
+  HeadlessAccessibility accessibility_;
 
   std::unique_ptr<FontService> fonts_;
   int screenDpi_ = 96;

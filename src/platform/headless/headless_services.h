@@ -9,10 +9,30 @@
 #include <utility>
 #include <vector>
 
+#include "platform/accessibility.h"
 #include "platform/clipboard_service.h"
 #include "platform/tray_service.h"
 
 namespace platform::headless {
+
+// A screen reader's view for tests: the tree the program set, the events it sent, and whether
+// anybody listens (on by default, so that tests see the events).
+class HeadlessAccessibility final : public AccessibilityService {
+ public:
+  void SetTree(AccessibleTree* tree) override { tree_ = tree; }
+  bool Listening() const override { return listening_; }
+  void Notify(const AccessibleEvent& event) override { events_.push_back(event); }
+
+  AccessibleTree* Tree() const { return tree_; }
+  void SetListening(bool on) { listening_ = on; }
+  const std::vector<AccessibleEvent>& Events() const { return events_; }
+  void ClearEvents() { events_ = std::vector<AccessibleEvent>(); }
+
+ private:
+  AccessibleTree* tree_ = nullptr;
+  bool listening_ = true;
+  std::vector<AccessibleEvent> events_;
+};
 
 // The clipboard, and the selection that a middle click pastes (X11's PRIMARY), as plain texts;
 // a test sets either as another program would.
