@@ -4,50 +4,8 @@
 #include <cstddef>
 #include <stdexcept>
 
-#include "runtime/int128.h"
-
 namespace table {
 namespace {
-
-// Products of two 50-bit divisors; exact, so that the choice between two UBRRs and the verdict do
-// not hang on the last bit of a floating-point error.
-using Wide = vcl::Int128;
-
-constexpr int kNormalSamples = 16;
-constexpr int kDoubleSamples = 8;
-
-// The divisor of the oscillator per step of UBRR: the real rate for UBRR u is
-// fosc / (perStep * (u + 1)), so the exact error is fosc / (perStep * (u + 1)) - 1. At most
-// 8 * 16 * (2^31 - 1), below 2^38; times 4096 below 2^50.
-std::int64_t PerStep(const Request& request, int samples, std::int32_t rate) {
-  return std::int64_t{request.ckdiv8 ? 8 : 1} * samples * rate;
-}
-
-// The UBRR within 0..4095 whose rate lies nearest the wanted one in relative terms, or nothing when
-// even UBRR 0 is slower than the wanted rate (the exact UBRR would be negative).
-std::optional<std::int32_t> BestUbrr(std::int64_t fosc, std::int64_t perStep) {
-  if (fosc < perStep) return std::nullopt;
-  // The error falls as UBRR grows, so the best is one of the two values around the exact one.
-  const std::int64_t below = fosc / perStep - 1;  // its rate is at or above the wanted one
-  if (below >= kUbrrRegisterMax) return kUbrrRegisterMax;
-  const std::int64_t dBelow = perStep * (below + 1);
-  const std::int64_t dAbove = perStep * (below + 2);  // its rate is below the wanted one
-  // |error| = |fosc - d| / d; compared crosswise. A tie keeps the lower UBRR, which is also what
-  // truncation gives: with two equal errors, agree with the window.
-  const Wide errorBelow = static_cast<Wide>(fosc - dBelow) * dAbove;
-  const Wide errorAbove = static_cast<Wide>(dAbove - fosc) * dBelow;
-  return static_cast<std::int32_t>(errorBelow <= errorAbove ? below : below + 1);
-}
-
-// Judged on the exact error, not on its rounded figure: 1.004 % is over half of a 2.0 % limit.
-Verdict Judge(std::int64_t fosc, std::int64_t divisor, int limitTenths) {
-  const std::int64_t difference = fosc > divisor ? fosc - divisor : divisor - fosc;
-  // |error| in percent = difference * 100 / divisor; the limit is limitTenths / 10 percent.
-  const Wide scaledLimit = static_cast<Wide>(limitTenths) * divisor;
-  if (static_cast<Wide>(difference) * 1000 > scaledLimit) return Verdict::Bad;
-  if (static_cast<Wide>(difference) * 2000 > scaledLimit) return Verdict::Marginal;
-  return Verdict::Ok;
-}
 
 // The window's own result step, so that the figures match the window digit for digit; the sign is
 // the side of the wanted rate that the real rate lies on.
@@ -70,11 +28,11 @@ Row ComputeRow(const Request& request, std::int32_t rate, bool doubleSpeed) {
   const std::int32_t shown = std::clamp(computed->ubrr, kUbrrBoxMin, kUbrrBoxMax);
   row.window = MakeSetting(clockHz, samples, shown, rate);
 
-  const std::int64_t perStep = PerStep(request, samples, rate);
-  const std::optional<std::int32_t> best = BestUbrr(request.fosc, perStep);
+  const std::optional<Fit> best =
+      LeastError(Family::Classic, Clock{request.fosc, request.ckdiv8 ? 8 : 1}, doubleSpeed, rate);
   if (best) {
-    row.best = MakeSetting(clockHz, samples, *best, rate);
-    row.verdict = Judge(request.fosc, perStep * (*best + 1), LimitTenths(doubleSpeed, request.bits));
+    row.best = MakeSetting(clockHz, samples, best->value, rate);
+    row.verdict = Judge(best->ratio, LimitTenths(doubleSpeed, request.bits));
   }
   return row;
 }
@@ -130,15 +88,6 @@ std::string TrimRight(std::string line) {
 
 }  // namespace
 
-int LimitTenths(bool doubleSpeed, int bits) {
-  // Data bits plus parity, 5..10.
-  static constexpr std::array<int, 6> kNormal = {30, 25, 20, 20, 15, 15};
-  static constexpr std::array<int, 6> kDouble = {25, 20, 15, 15, 15, 10};
-  if (bits < kMinBits || bits > kMaxBits) throw std::invalid_argument("rate table: bits outside 5..10");
-  const auto index = static_cast<std::size_t>(bits - kMinBits);
-  return doubleSpeed ? kDouble[index] : kNormal[index];
-}
-
 std::vector<Row> ComputeTable(const Request& request) {
   if (request.fosc < kFoscMin || request.fosc > kFoscMax) throw std::invalid_argument("rate table: fosc out of range");
   LimitTenths(false, request.bits);  // checks the frame size
@@ -150,20 +99,6 @@ std::vector<Row> ComputeTable(const Request& request) {
     rows.push_back(ComputeRow(request, rate, true));
   }
   return rows;
-}
-
-const char* VerdictName(Verdict verdict) {
-  switch (verdict) {
-    case Verdict::Ok:
-      return "ok";
-    case Verdict::Marginal:
-      return "marginal";
-    case Verdict::Bad:
-      return "bad";
-    case Verdict::None:
-      break;
-  }
-  return "none";
 }
 
 std::string FormatText(const Request& request, const std::vector<Row>& rows) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "calc/uart_math.h"
+#include "table/receiver_margin.h"
+#include "table/register_fit.h"
 
 namespace table {
 
@@ -20,14 +22,9 @@ inline constexpr std::array<std::int32_t, 13> kWindowRates = {600,   1200,   240
 // The range the window's UBRR box clamps a written value to.
 inline constexpr std::int32_t kUbrrBoxMin = 1;
 inline constexpr std::int32_t kUbrrBoxMax = 1000000;
-// The register itself holds 12 bits.
-inline constexpr std::int32_t kUbrrRegisterMax = 4095;
 // The range of the window's clock box.
 inline constexpr std::int32_t kFoscMin = 1;
 inline constexpr std::int32_t kFoscMax = 100000000;
-// Frame sizes the receiver limits are known for: data bits plus the parity bit.
-inline constexpr int kMinBits = 5;
-inline constexpr int kMaxBits = 10;
 
 struct Request {
   std::int32_t fosc = 0;  // hertz, kFoscMin..kFoscMax
@@ -43,13 +40,6 @@ struct Setting {
   calc::Extended error = 0;  // signed, in percent: negative when the real rate is slower
 };
 
-enum class Verdict {
-  Ok,        // |error| at most half the limit
-  Marginal,  // within the limit, over half of it
-  Bad,       // over the limit
-  None,      // the rate is faster than the clock gives with UBRR 0
-};
-
 struct Row {
   std::int32_t rate = 0;
   bool doubleSpeed = false;
@@ -58,13 +48,8 @@ struct Row {
   Verdict verdict = Verdict::None;
 };
 
-// The receiver's recommended maximum error, in tenths of a percent, for `bits` data + parity bits.
-int LimitTenths(bool doubleSpeed, int bits);
-
 // Two rows a rate, normal speed first, in the order of `request.rates`.
 std::vector<Row> ComputeTable(const Request& request);
-
-const char* VerdictName(Verdict verdict);
 
 // Plain text for a terminal: a short heading, then columns aligned to their widest cell.
 std::string FormatText(const Request& request, const std::vector<Row>& rows);

@@ -1,0 +1,28 @@
+// Whether a receiver copes with an error: the datasheets' recommended maximum receiver error for
+// the frame size and speed, the same on classic and modern parts, and the verdict against it.
+#pragma once
+
+#include "table/register_fit.h"
+
+namespace table {
+
+// Frame sizes the receiver limits are known for: data bits plus the parity bit.
+inline constexpr int kMinBits = 5;
+inline constexpr int kMaxBits = 10;
+
+enum class Verdict {
+  Ok,        // |error| at most half the limit
+  Marginal,  // within the limit, over half of it
+  Bad,       // over the limit
+  None,      // the rate is faster than the register reaches
+};
+
+// The receiver's recommended maximum error, in tenths of a percent, for `bits` data + parity bits.
+int LimitTenths(bool doubleSpeed, int bits);
+
+// Judged on the exact error, not on its rounded figure: 1.004 % is over half of a 2.0 % limit.
+Verdict Judge(const Ratio& ratio, int limitTenths);
+
+const char* VerdictName(Verdict verdict);
+
+}  // namespace table
