@@ -1,6 +1,8 @@
-// The table of baudora-table: for one clock, every wanted rate in both speeds, the UBRR the window
-// shows next to the UBRR with the least error, and whether that error leaves the receiver enough
-// margin. Pure code over the window's arithmetic (calc), so tests call it without a process.
+// The table of baudora-table: for one clock, every wanted rate in both speeds, the register value
+// the usual formula gives next to the one with the least error, and whether that error leaves the
+// receiver enough margin. On classic parts the usual value is the UBRR the window shows, on modern
+// ones the BAUD the datasheets' formula rounds to. Pure code over the window's arithmetic (calc),
+// so tests call it without a process.
 #pragma once
 
 #include <array>
@@ -27,15 +29,17 @@ inline constexpr std::int32_t kFoscMin = 1;
 inline constexpr std::int32_t kFoscMax = 100000000;
 
 struct Request {
-  std::int32_t fosc = 0;  // hertz, kFoscMin..kFoscMax
-  bool ckdiv8 = false;
+  Family family = Family::Classic;
+  std::int32_t fosc = 0;  // hertz, kFoscMin..kFoscMax; for the modern family the peripheral clock
+  bool ckdiv8 = false;    // classic only
   std::vector<std::int32_t> rates{kWindowRates.begin(), kWindowRates.end()};  // each at least 1
   int bits = 8;                                                               // kMinBits..kMaxBits
 };
 
-// One UBRR and what it gives, with the window's arithmetic.
+// One register value and what it gives: on classic parts with the window's arithmetic, on modern
+// ones from the exact ratio.
 struct Setting {
-  std::int32_t ubrr = 0;
+  std::int32_t value = 0;  // UBRR or BAUD
   calc::Extended realRate = 0;
   calc::Extended error = 0;  // signed, in percent: negative when the real rate is slower
 };
@@ -43,17 +47,20 @@ struct Setting {
 struct Row {
   std::int32_t rate = 0;
   bool doubleSpeed = false;
-  Setting window;               // truncated and clamped to the box, as the window shows it
-  std::optional<Setting> best;  // least |error| within 0..4095; empty when the rate is out of reach
+  // What the usual formula gives: the window's UBRR, truncated and clamped to its box (always
+  // there), or the datasheets' BAUD, rounded and held to 65535 (empty when out of reach).
+  std::optional<Setting> formula;
+  std::optional<Setting> best;  // least |error| within the register; empty when the rate is out of reach
   Verdict verdict = Verdict::None;
 };
 
-// Two rows a rate, normal speed first, in the order of `request.rates`.
+// Two rows a rate, normal speed first, in the order of `request.rates`. CKDIV8 is a classic fuse: a
+// modern request with it is refused.
 std::vector<Row> ComputeTable(const Request& request);
 
 // Plain text for a terminal: a short heading, then columns aligned to their widest cell.
 std::string FormatText(const Request& request, const std::vector<Row>& rows);
 // A header line, then one line a row; empty best fields where the rate is out of reach.
-std::string FormatCsv(const std::vector<Row>& rows);
+std::string FormatCsv(const Request& request, const std::vector<Row>& rows);
 
 }  // namespace table

@@ -13,18 +13,21 @@ namespace table {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: baudora-table [--ckdiv8] [--rates LIST] [--bits N] [--csv] FOSC\n"
+    "Usage: baudora-table [--family classic|modern] [--ckdiv8] [--rates LIST] [--bits N] [--csv] FOSC\n"
     "For the oscillator frequency FOSC, every rate of the window's list (or of LIST) in normal and\n"
-    "double speed: the UBRR the window shows, the UBRR within 0..4095 with the least error, the real\n"
-    "rate and the signed error of each, and a verdict on the receiver's margin for the least error.\n"
+    "double speed: the register value the usual formula gives and the one with the least error, the\n"
+    "real rate and the signed error of each, and a verdict on the receiver's margin for the least error.\n"
     "\n"
-    "  FOSC          hertz, 1..100000000: 16000000, $F42400, 16M, 7.3728M, 3686.4k\n"
-    "  --ckdiv8      the clock is FOSC divided by 8\n"
-    "  --rates LIST  comma-separated rates instead of the window's list, e.g. 9600,31250,115200\n"
-    "  --bits N      data bits plus the parity bit of the frame, 5..10 (default 8)\n"
-    "  --csv         comma-separated values with a header line instead of aligned text\n"
-    "  --help        this text\n"
-    "  --version     the version\n"
+    "  FOSC             hertz, 1..100000000: 16000000, $F42400, 16M, 7.3728M, 3686.4k\n"
+    "  --family NAME    classic (default): UBRR 0..4095, the window's UBRR beside the least error;\n"
+    "                   modern (tinyAVR 0/1/2, megaAVR 0, AVR Dx/Ex): BAUD 64..65535, the datasheets'\n"
+    "                   rounded BAUD beside the least error; FOSC is then the peripheral clock\n"
+    "  --ckdiv8         the clock is FOSC divided by 8 (classic only)\n"
+    "  --rates LIST     comma-separated rates instead of the window's list, e.g. 9600,31250,115200\n"
+    "  --bits N         data bits plus the parity bit of the frame, 5..10 (default 8)\n"
+    "  --csv            comma-separated values with a header line instead of aligned text\n"
+    "  --help           this text\n"
+    "  --version        the version\n"
     "\n"
     "Exit status: 0 done, 1 the output could not be written, 2 a bad FOSC or option.\n";
 
@@ -165,7 +168,7 @@ std::variant<Options, std::string> ParseArguments(const std::vector<std::string>
     const std::string name = arg.substr(0, equals);
     std::optional<std::string> value;
     if (equals != std::string::npos) value = arg.substr(equals + 1);
-    const bool takesValue = name == "--rates" || name == "--bits";
+    const bool takesValue = name == "--rates" || name == "--bits" || name == "--family";
     if (name == "--help" || name == "-h" || name == "--version" || name == "--ckdiv8" || name == "--csv") {
       if (value) return "option " + name + " takes no value";
     } else if (takesValue) {
@@ -199,6 +202,18 @@ std::variant<Options, std::string> ParseArguments(const std::vector<std::string>
       }
       options.request.bits = *bits;
     }
+    if (name == "--family") {
+      if (*value == "classic") {
+        options.request.family = Family::Classic;
+      } else if (*value == "modern") {
+        options.request.family = Family::Modern;
+      } else {
+        return "--family " + Quote(*value) + " is neither classic nor modern";
+      }
+    }
+  }
+  if (options.request.family == Family::Modern && options.request.ckdiv8) {
+    return std::string("--ckdiv8 is a fuse of the classic parts; give a modern part's peripheral clock as FOSC");
   }
 
   if (!fosc) return std::string("FOSC, the oscillator frequency, is missing");
@@ -224,7 +239,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       break;
     case Options::Action::Table: {
       const std::vector<Row> rows = ComputeTable(options.request);
-      out << (options.csv ? FormatCsv(rows) : FormatText(options.request, rows));
+      out << (options.csv ? FormatCsv(options.request, rows) : FormatText(options.request, rows));
       break;
     }
   }

@@ -1,6 +1,6 @@
 #!/bin/sh
-# Runs the built baudora-table: the table, its CSV header, the version, and the exit statuses of
-# bad clocks and options and of a failed write.
+# Runs the built baudora-table: the table of both families, its CSV header, the version, and the
+# exit statuses of bad clocks and options and of a failed write.
 # Usage: baudora_table_test.sh <baudora-table> <version>
 set -u
 exe=$1
@@ -32,6 +32,11 @@ run --ckdiv8 --rates 9600 1M
 [ "$status" -eq 0 ] || fail "--ckdiv8 --rates 9600 1M: status $status"
 grep -q '^ *9600  normal .* none$' "$work/out" || fail "--ckdiv8 --rates 9600 1M: no 'none' row"
 
+run --family modern --rates 115200 3333333
+[ "$status" -eq 0 ] || fail "--family modern: status $status"
+grep -qx '115200  normal   116  114942.5   -0.22   116  114942.5   -0.22  ok' "$work/out" ||
+  fail "--family modern: no 115200 normal row with BAUD 116"
+
 run --version
 [ "$status" -eq 0 ] && [ "$(cat "$work/out")" = "baudora-table $version" ] || fail "--version: $status '$(cat "$work/out")'"
 
@@ -39,7 +44,8 @@ run --help
 [ "$status" -eq 0 ] && head -n 1 "$work/out" | grep -q '^Usage: baudora-table ' || fail "--help: $status"
 
 # Bad input: a message on stderr, nothing on stdout, status 2.
-for args in "16X" "" "7.3728001M" "200M" "--bits 11 16M" "--rates 0 16M" "--bogus 16M" "16M 8M"; do
+for args in "16X" "" "7.3728001M" "200M" "--bits 11 16M" "--rates 0 16M" "--bogus 16M" "16M 8M" \
+  "--family xmega 16M" "--ckdiv8 --family modern 16M"; do
   # shellcheck disable=SC2086 # the arguments are meant to split
   run $args
   [ "$status" -eq 2 ] || fail "'$args': status $status, not 2"

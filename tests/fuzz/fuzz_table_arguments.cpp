@@ -27,12 +27,22 @@ void CheckTable(table::Request request) {
   if (request.rates.size() > 3) request.rates.resize(3);
   const std::vector<table::Row> rows = table::ComputeTable(request);
   Check(rows.size() == request.rates.size() * 2);
+  const bool modern = request.family == table::Family::Modern;
+  const std::int32_t low = modern ? table::kBaudRegisterMin : 0;
+  const std::int32_t high = modern ? table::kBaudRegisterMax : table::kUbrrRegisterMax;
   for (const table::Row& row : rows) {
-    Check(row.window.ubrr >= table::kUbrrBoxMin && row.window.ubrr <= table::kUbrrBoxMax);
+    if (modern) {
+      // The rounded BAUD and the least error are out of reach together.
+      Check(row.formula.has_value() == row.best.has_value());
+      if (row.formula) Check(row.formula->value >= low && row.formula->value <= high);
+    } else {
+      Check(row.formula.has_value());
+      Check(row.formula->value >= table::kUbrrBoxMin && row.formula->value <= table::kUbrrBoxMax);
+    }
     Check(row.best.has_value() == (row.verdict != table::Verdict::None));
-    if (row.best) Check(row.best->ubrr >= 0 && row.best->ubrr <= table::kUbrrRegisterMax);
+    if (row.best) Check(row.best->value >= low && row.best->value <= high);
   }
-  const std::string csv = table::FormatCsv(rows);
+  const std::string csv = table::FormatCsv(request, rows);
   std::size_t lines = 0;
   for (const char c : csv) lines += c == '\n' ? 1 : 0;
   Check(lines == rows.size() + 1);

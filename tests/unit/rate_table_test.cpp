@@ -68,14 +68,15 @@ class WorkedTableTest : public testing::TestWithParam<Worked> {};
 TEST_P(WorkedTableTest, WindowAndLeastErrorColumnsAndVerdict) {
   const Worked& c = GetParam();
   const Row row = OneRow(c.fosc, c.ckdiv8, c.rate, c.doubleSpeed);
-  EXPECT_EQ(row.window.ubrr, c.windowUbrr);
-  EXPECT_EQ(calc::FormatFixed(row.window.realRate, 1), c.windowRate);
-  EXPECT_EQ(calc::FormatFixed(row.window.error, 2), c.windowError);
+  ASSERT_TRUE(row.formula.has_value());
+  EXPECT_EQ(row.formula->value, c.windowUbrr);
+  EXPECT_EQ(calc::FormatFixed(row.formula->realRate, 1), c.windowRate);
+  EXPECT_EQ(calc::FormatFixed(row.formula->error, 2), c.windowError);
   if (c.bestUbrr < 0) {
     EXPECT_FALSE(row.best.has_value());
   } else {
     ASSERT_TRUE(row.best.has_value());
-    EXPECT_EQ(row.best->ubrr, c.bestUbrr);
+    EXPECT_EQ(row.best->value, c.bestUbrr);
     EXPECT_EQ(calc::FormatFixed(row.best->realRate, 1), c.bestRate);
     EXPECT_EQ(calc::FormatFixed(row.best->error, 2), c.bestError);
   }
@@ -127,7 +128,7 @@ TEST(RateTableTest, ReachStartsExactlyAtUbrrZero) {
   // 1600 Hz / 16 = 100 baud with UBRR 0; one hertz less and no UBRR reaches 100 baud.
   const Row exact = OneRow(1600, false, 100, kNormal);
   ASSERT_TRUE(exact.best.has_value());
-  EXPECT_EQ(exact.best->ubrr, 0);
+  EXPECT_EQ(exact.best->value, 0);
   EXPECT_EQ(exact.verdict, Verdict::Ok);
 
   const Row beyond = OneRow(1599, false, 100, kNormal);
@@ -139,18 +140,18 @@ TEST(RateTableTest, EqualErrorsKeepTheLowerUbrr) {
   // 64 Hz at 3 baud: UBRR 0 gives 4 baud (+33.33 %), UBRR 1 gives 2 baud (-33.33 %), exactly.
   const Row row = OneRow(64, false, 3, kNormal);
   ASSERT_TRUE(row.best.has_value());
-  EXPECT_EQ(row.best->ubrr, 0);
+  EXPECT_EQ(row.best->value, 0);
   EXPECT_EQ(calc::FormatFixed(row.best->error, 2), "33.33");
 }
 
 TEST(RateTableTest, TheRegisterEndsAt4095) {
   // 1000 baud in normal speed: q = fosc / 16000 - 1. At 65536000 Hz q is 4095 exactly.
-  EXPECT_EQ(OneRow(65536000, false, 1000, kNormal).best->ubrr, 4095);
+  EXPECT_EQ(OneRow(65536000, false, 1000, kNormal).best->value, 4095);
   EXPECT_EQ(OneRow(65536000, false, 1000, kNormal).verdict, Verdict::Ok);
   // q 4095.5: 4096 (-0.012204 %) would beat 4095 (+0.012207 %), but the register has 12 bits.
-  EXPECT_EQ(OneRow(65544000, false, 1000, kNormal).best->ubrr, 4095);
+  EXPECT_EQ(OneRow(65544000, false, 1000, kNormal).best->value, 4095);
   // q 4094.5: 4095 (-0.012207 %) beats 4094 (+0.012210 %).
-  EXPECT_EQ(OneRow(65528000, false, 1000, kNormal).best->ubrr, 4095);
+  EXPECT_EQ(OneRow(65528000, false, 1000, kNormal).best->value, 4095);
 }
 
 TEST(RateTableTest, RowsFollowTheRatesNormalSpeedFirst) {
@@ -240,15 +241,63 @@ TEST(RateTableFormatTest, CsvHasAHeaderAndLeavesOutOfReachFieldsEmpty) {
       "rate,speed,window_ubrr,window_rate,window_error_percent,best_ubrr,best_rate,best_error_percent,verdict\n"
       "115200,normal,7,125000.0,8.51,8,111111.1,-3.55,bad\n"
       "115200,double,16,117647.1,2.12,16,117647.1,2.12,bad\n";
-  EXPECT_EQ(table::FormatCsv(table::ComputeTable(request)), expected);
+  EXPECT_EQ(table::FormatCsv(request, table::ComputeTable(request)), expected);
 
   request.fosc = 1000000;
   request.ckdiv8 = true;
   request.rates = {9600};
-  EXPECT_EQ(table::FormatCsv(table::ComputeTable(request)),
+  EXPECT_EQ(table::FormatCsv(request, table::ComputeTable(request)),
             "rate,speed,window_ubrr,window_rate,window_error_percent,best_ubrr,best_rate,best_error_percent,verdict\n"
             "9600,normal,1,3906.3,-59.31,,,,none\n"
             "9600,double,1,7812.5,-18.62,1,7812.5,-18.62,bad\n");
+}
+
+// --- The modern family --------------------------------------------------------------------------
+// register_fit_test works the BAUD values through; these pin the table's columns around them.
+
+Request ModernRequest(std::int32_t fosc, std::vector<std::int32_t> rates) {
+  Request request;
+  request.family = table::Family::Modern;
+  request.fosc = fosc;
+  request.rates = std::move(rates);
+  return request;
+}
+
+TEST(ModernTableTest, TextForTheDefaultClockOfTinyAvr) {
+  const Request request = ModernRequest(3333333, {115200});
+  const std::string expected =
+      "modern family, clock 3333333 Hz: BAUD = 64 * clock / (samples * rate), within 64..65535\n"
+      "frame of 8 data + parity bits: error limit 2.0 % in normal speed, 1.5 % in double speed\n"
+      "rounded: the datasheets' formula to the nearest BAUD; least error: the nearest real rate\n"
+      "verdict on the least error: ok within half the limit, marginal within it, bad beyond it;\n"
+      "none: the rate is faster than BAUD 64 gives\n"
+      "\n"
+      "                rounded                 least error\n"
+      "  rate  speed   BAUD      real  error%  BAUD      real  error%  verdict\n"
+      "115200  normal   116  114942.5   -0.22   116  114942.5   -0.22  ok\n"
+      "115200  double   231  115440.1   +0.21   231  115440.1   +0.21  ok\n";
+  EXPECT_EQ(table::FormatText(request, table::ComputeTable(request)), expected);
+}
+
+TEST(ModernTableTest, CsvShowsWhereRoundingAndTheLeastErrorPart) {
+  // 42261: 315.4997 rounds to 315, 316 is nearer. 416667: above clock / 8 in double speed and
+  // clock / 16 in normal speed. 300 in double speed: BAUD* 88889 is beyond the register.
+  const Request request = ModernRequest(3333333, {42261, 416667, 300});
+  EXPECT_EQ(table::FormatCsv(request, table::ComputeTable(request)),
+            "rate,speed,rounded_baud,rounded_rate,rounded_error_percent,best_baud,best_rate,best_error_percent,"
+            "verdict\n"
+            "42261,normal,315,42328.0,0.16,316,42194.1,-0.16,ok\n"
+            "42261,double,631,42261.0,0.00,631,42261.0,0.00,ok\n"
+            "416667,normal,,,,,,,none\n"
+            "416667,double,,,,,,,none\n"
+            "300,normal,44444,300.0,0.00,44444,300.0,0.00,ok\n"
+            "300,double,65535,406.9,35.64,65535,406.9,35.64,bad\n");
+}
+
+TEST(ModernTableTest, CkdivEightIsRefused) {
+  Request request = ModernRequest(16000000, {9600});
+  request.ckdiv8 = true;
+  EXPECT_THROW(table::ComputeTable(request), std::invalid_argument);
 }
 
 // --- The clock on the command line --------------------------------------------------------------
@@ -321,6 +370,15 @@ TEST(TableCommandLineTest, ReadsEveryOption) {
   EXPECT_EQ(options.request.bits, 9);
   EXPECT_EQ(options.request.rates, (std::vector<std::int32_t>{9600, 31250, 115200}));
 
+  EXPECT_EQ(options.request.family, table::Family::Classic);
+
+  const auto modern = table::ParseArguments({"--family", "modern", "3333333"});
+  ASSERT_TRUE(std::holds_alternative<table::Options>(modern)) << std::get<std::string>(modern);
+  EXPECT_EQ(std::get<table::Options>(modern).request.family, table::Family::Modern);
+  const auto classic = table::ParseArguments({"--family=modern", "--family=classic", "16M"});
+  ASSERT_TRUE(std::holds_alternative<table::Options>(classic)) << std::get<std::string>(classic);
+  EXPECT_EQ(std::get<table::Options>(classic).request.family, table::Family::Classic);
+
   const auto defaults = table::ParseArguments({"16M"});
   ASSERT_TRUE(std::holds_alternative<table::Options>(defaults));
   EXPECT_EQ(std::get<table::Options>(defaults).request.bits, 8);
@@ -335,7 +393,11 @@ TEST(TableCommandLineTest, PrintsTheTableHelpAndVersion) {
 
   const Outcome help = RunWith({"16X", "--help"});  // help comes before the clock is read
   EXPECT_EQ(help.status, table::kExitOk);
-  EXPECT_EQ(help.out.rfind("Usage: baudora-table [--ckdiv8] [--rates LIST] [--bits N] [--csv] FOSC\n", 0), 0U);
+  EXPECT_EQ(
+      help.out.rfind("Usage: baudora-table [--family classic|modern] [--ckdiv8] [--rates LIST] [--bits N] [--csv] "
+                     "FOSC\n",
+                     0),
+      0U);
 
   const Outcome version = RunWith({"--version"});
   EXPECT_EQ(version.status, table::kExitOk);
@@ -386,6 +448,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{{"--bits", "4", "16M"}, "--bits '4' is not a frame size of 5..10"},
                     BadArguments{{"--bits=11", "16M"}, "--bits '11'"},
                     BadArguments{{"--bits", "8.5", "16M"}, "--bits '8.5'"},
+                    BadArguments{{"--family", "xmega", "16M"}, "--family 'xmega' is neither classic nor modern"},
+                    BadArguments{{"--family=Modern", "16M"}, "--family 'Modern'"},
+                    BadArguments{{"16M", "--family"}, "option --family needs a value"},
+                    BadArguments{{"--ckdiv8", "--family", "modern", "16M"}, "--ckdiv8 is a fuse of the classic parts"},
                     // Outside text is printed in a safe form: no terminal control reaches stderr.
                     BadArguments{{"16\x1B[2J\n"}, "FOSC '16\\x1B[2J\\x0A' is not a frequency"},
                     BadArguments{{"it's"}, "FOSC 'it\\'s' is not a frequency"}));
