@@ -1,6 +1,6 @@
 #!/bin/sh
-# Runs the built baudora-table: the table of both families, its CSV header, the version, and the
-# exit statuses of bad clocks and options and of a failed write.
+# Runs the built baudora-table: the table of both families, the crystal ranking, the CSV header,
+# the version, and the exit statuses of bad clocks and options and of a failed write.
 # Usage: baudora_table_test.sh <baudora-table> <version>
 set -u
 exe=$1
@@ -37,6 +37,11 @@ run --family modern --rates 115200 3333333
 grep -qx '115200  normal   116  114942.5   -0.22   116  114942.5   -0.22  ok' "$work/out" ||
   fail "--family modern: no 115200 normal row with BAUD 116"
 
+run --crystals --rates 9600,115200
+[ "$status" -eq 0 ] || fail "--crystals: status $status"
+first=$(grep -A 1 '^clock ' "$work/out" | tail -n 1)
+echo "$first" | grep -q '^1.8432M  *crystal  *normal  *0.00  *9600  ok ' || fail "--crystals: first is '$first'"
+
 run --version
 [ "$status" -eq 0 ] && [ "$(cat "$work/out")" = "baudora-table $version" ] || fail "--version: $status '$(cat "$work/out")'"
 
@@ -45,7 +50,7 @@ run --help
 
 # Bad input: a message on stderr, nothing on stdout, status 2.
 for args in "16X" "" "7.3728001M" "200M" "--bits 11 16M" "--rates 0 16M" "--bogus 16M" "16M 8M" \
-  "--family xmega 16M" "--ckdiv8 --family modern 16M"; do
+  "--family xmega 16M" "--ckdiv8 --family modern 16M" "--crystals" "--crystals=16X --rates 9600"; do
   # shellcheck disable=SC2086 # the arguments are meant to split
   run $args
   [ "$status" -eq 2 ] || fail "'$args': status $status, not 2"

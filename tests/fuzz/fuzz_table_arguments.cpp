@@ -1,5 +1,6 @@
 // baudora-table's command line is outside text: any arguments must either be refused with a
-// message and status 2 or give a table whose every row keeps the register's and the boxes' ranges.
+// message and status 2 or give a table whose every row keeps the register's and the boxes' ranges,
+// or a ranking of clocks in order.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,22 @@ void CheckQuoted(const std::string& text) {
   for (const char c : text) Check(c == '\n' || (c >= 0x20 && c < 0x7F));
 }
 
+// A header and `rows` lines, each with as many fields as the header.
+void CheckCsv(const std::string& csv, std::size_t rows) {
+  std::size_t lines = 0;
+  std::size_t commas = 0;
+  std::size_t headerCommas = 0;
+  for (const char c : csv) {
+    if (c == ',') ++commas;
+    if (c != '\n') continue;
+    if (lines == 0) headerCommas = commas;
+    Check(commas == headerCommas);
+    commas = 0;
+    ++lines;
+  }
+  Check(lines == rows + 1 && !csv.empty() && csv.back() == '\n');
+}
+
 // At most three rates a run, so that the default list does not make every valid clock 13 times dearer.
 void CheckTable(table::Request request) {
   if (request.rates.size() > 3) request.rates.resize(3);
@@ -42,11 +59,30 @@ void CheckTable(table::Request request) {
     Check(row.best.has_value() == (row.verdict != table::Verdict::None));
     if (row.best) Check(row.best->value >= low && row.best->value <= high);
   }
-  const std::string csv = table::FormatCsv(request, rows);
-  std::size_t lines = 0;
-  for (const char c : csv) lines += c == '\n' ? 1 : 0;
-  Check(lines == rows.size() + 1);
+  CheckCsv(table::FormatCsv(request, rows), rows.size());
   table::FormatText(request, rows);
+}
+
+// The same three rates at most, for every listed or standard clock.
+void CheckRanking(const table::Options& options) {
+  table::CrystalRequest request{options.request.family, options.clocks, options.request.rates, options.request.bits};
+  if (request.rates.size() > 3) request.rates.resize(3);
+  const std::vector<table::RankedClock> ranked = table::RankClocks(request);
+  Check(ranked.size() ==
+        (request.clocks.empty() ? table::StandardClocks(request.family).size() : request.clocks.size()));
+  const auto better = [](const table::RankedClock& entry) {
+    return entry.doubleIsBetter ? entry.doubled : entry.normal;
+  };
+  for (std::size_t i = 0; i < ranked.size(); ++i) {
+    const table::RankedClock& entry = ranked[i];
+    for (const table::Worst* worst : {&entry.normal, &entry.doubled}) {
+      Check(worst->ratio.has_value() == (worst->verdict != table::Verdict::None));
+    }
+    Check(better(entry).verdict <= (entry.doubleIsBetter ? entry.normal : entry.doubled).verdict);
+    if (i > 0) Check(better(ranked[i - 1]).verdict <= better(entry).verdict);
+  }
+  CheckCsv(table::FormatCrystalCsv(ranked), ranked.size());
+  table::FormatCrystalText(request, ranked);
 }
 
 }  // namespace
@@ -70,6 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto* options = std::get_if<table::Options>(&parsed)) {
     if (options->action == table::Options::Action::Table) {
       CheckTable(options->request);
+      return 0;
+    }
+    if (options->action == table::Options::Action::Crystals) {
+      CheckRanking(*options);
       return 0;
     }
   }

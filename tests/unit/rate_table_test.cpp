@@ -385,6 +385,38 @@ TEST(TableCommandLineTest, ReadsEveryOption) {
   EXPECT_EQ(std::get<table::Options>(defaults).request.rates.size(), table::kWindowRates.size());
 }
 
+TEST(TableCommandLineTest, ReadsTheCrystalsWithOrWithoutAList) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<table::Clock> clocks;  // empty: the standard list
+  };
+  const Case cases[] = {
+      {{"--crystals", "--rates", "9600,115200"}, {}},
+      {{"--rates=9600", "--crystals=16M,20M/6, 3686.4k/1"}, {{16000000}, {20000000, 6}, {3686400}}},
+      // The next argument is the list unless it is an option.
+      {{"--rates", "9600", "--crystals", "7.3728M"}, {{7372800}}},
+      {{"--crystals", "--csv", "--rates", "9600"}, {}},
+      // A later --crystals replaces the list.
+      {{"--crystals=16M", "--crystals", "--rates", "9600"}, {}},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = table::ParseArguments(c.args);
+    ASSERT_TRUE(std::holds_alternative<table::Options>(parsed)) << std::get<std::string>(parsed);
+    const table::Options& options = std::get<table::Options>(parsed);
+    EXPECT_EQ(options.action, table::Options::Action::Crystals);
+    ASSERT_EQ(options.clocks.size(), c.clocks.size());
+    for (std::size_t i = 0; i < c.clocks.size(); ++i) {
+      EXPECT_EQ(options.clocks[i].hertz, c.clocks[i].hertz);
+      EXPECT_EQ(options.clocks[i].divider, c.clocks[i].divider);
+    }
+  }
+
+  const Outcome ranked = RunWith({"--crystals=16M,7.3728M", "--rates", "115200", "--csv"});
+  EXPECT_EQ(ranked.status, table::kExitOk);
+  EXPECT_EQ(ranked.out.rfind("clock,clock_hz,", 0), 0U) << ranked.out;
+  EXPECT_NE(ranked.out.find("\n7.3728M,7372800,crystal,normal,0.00,115200,ok,"), std::string::npos) << ranked.out;
+}
+
 TEST(TableCommandLineTest, PrintsTheTableHelpAndVersion) {
   const Outcome table = RunWith({"--rates", "115200", "--csv", "16M"});
   EXPECT_EQ(table.status, table::kExitOk);
@@ -426,35 +458,48 @@ TEST_P(BadArgumentsTest, ExplainOnStderrWithStatusTwo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, BadArgumentsTest,
-    testing::Values(BadArguments{{}, "FOSC, the oscillator frequency, is missing"},
-                    BadArguments{{"--csv"}, "FOSC, the oscillator frequency, is missing"},
-                    BadArguments{{"16M", "8M"}, "more than one FOSC: '16M' and '8M'"},
-                    BadArguments{{"16X"}, "FOSC '16X' is not a frequency"},
-                    BadArguments{{"7.3728001M"}, "FOSC '7.3728001M' is not a whole number of hertz"},
-                    BadArguments{{"200M"}, "FOSC '200M' is outside 1..100000000 Hz"},
-                    BadArguments{{"-5"}, "FOSC '-5' is outside 1..100000000 Hz"},
-                    BadArguments{{"--", "-x"}, "FOSC '-x' is not a frequency"},
-                    BadArguments{{"-x", "16M"}, "unknown option '-x'"},
-                    BadArguments{{"--ckdiv", "16M"}, "unknown option '--ckdiv'"},
-                    BadArguments{{"--csv=yes", "16M"}, "option --csv takes no value"},
-                    BadArguments{{"16M", "--rates"}, "option --rates needs a value"},
-                    BadArguments{{"--rates", "16M"}, "rate '16M' in --rates is not a whole number of at least 1"},
-                    BadArguments{{"--rates=", "16M"}, "rate '' in --rates"},
-                    BadArguments{{"--rates=9600,,19200", "16M"}, "rate '' in --rates"},
-                    BadArguments{{"--rates=9600,", "16M"}, "rate '' in --rates"},
-                    BadArguments{{"--rates=9600,0", "16M"}, "rate '0' in --rates"},
-                    BadArguments{{"--rates=-9600", "16M"}, "rate '-9600' in --rates"},
-                    BadArguments{{"--rates=9600 ", "16M"}, "rate '9600 ' in --rates"},
-                    BadArguments{{"--bits", "4", "16M"}, "--bits '4' is not a frame size of 5..10"},
-                    BadArguments{{"--bits=11", "16M"}, "--bits '11'"},
-                    BadArguments{{"--bits", "8.5", "16M"}, "--bits '8.5'"},
-                    BadArguments{{"--family", "xmega", "16M"}, "--family 'xmega' is neither classic nor modern"},
-                    BadArguments{{"--family=Modern", "16M"}, "--family 'Modern'"},
-                    BadArguments{{"16M", "--family"}, "option --family needs a value"},
-                    BadArguments{{"--ckdiv8", "--family", "modern", "16M"}, "--ckdiv8 is a fuse of the classic parts"},
-                    // Outside text is printed in a safe form: no terminal control reaches stderr.
-                    BadArguments{{"16\x1B[2J\n"}, "FOSC '16\\x1B[2J\\x0A' is not a frequency"},
-                    BadArguments{{"it's"}, "FOSC 'it\\'s' is not a frequency"}));
+    testing::Values(
+        BadArguments{{}, "FOSC, the oscillator frequency, is missing"},
+        BadArguments{{"--csv"}, "FOSC, the oscillator frequency, is missing"},
+        BadArguments{{"16M", "8M"}, "more than one FOSC: '16M' and '8M'"},
+        BadArguments{{"16X"}, "FOSC '16X' is not a frequency"},
+        BadArguments{{"7.3728001M"}, "FOSC '7.3728001M' is not a whole number of hertz"},
+        BadArguments{{"200M"}, "FOSC '200M' is outside 1..100000000 Hz"},
+        BadArguments{{"-5"}, "FOSC '-5' is outside 1..100000000 Hz"},
+        BadArguments{{"--", "-x"}, "FOSC '-x' is not a frequency"}, BadArguments{{"-x", "16M"}, "unknown option '-x'"},
+        BadArguments{{"--ckdiv", "16M"}, "unknown option '--ckdiv'"},
+        BadArguments{{"--csv=yes", "16M"}, "option --csv takes no value"},
+        BadArguments{{"16M", "--rates"}, "option --rates needs a value"},
+        BadArguments{{"--rates", "16M"}, "rate '16M' in --rates is not a whole number of at least 1"},
+        BadArguments{{"--rates=", "16M"}, "rate '' in --rates"},
+        BadArguments{{"--rates=9600,,19200", "16M"}, "rate '' in --rates"},
+        BadArguments{{"--rates=9600,", "16M"}, "rate '' in --rates"},
+        BadArguments{{"--rates=9600,0", "16M"}, "rate '0' in --rates"},
+        BadArguments{{"--rates=-9600", "16M"}, "rate '-9600' in --rates"},
+        BadArguments{{"--rates=9600 ", "16M"}, "rate '9600 ' in --rates"},
+        BadArguments{{"--bits", "4", "16M"}, "--bits '4' is not a frame size of 5..10"},
+        BadArguments{{"--bits=11", "16M"}, "--bits '11'"}, BadArguments{{"--bits", "8.5", "16M"}, "--bits '8.5'"},
+        BadArguments{{"--family", "xmega", "16M"}, "--family 'xmega' is neither classic nor modern"},
+        BadArguments{{"--family=Modern", "16M"}, "--family 'Modern'"},
+        BadArguments{{"16M", "--family"}, "option --family needs a value"},
+        BadArguments{{"--ckdiv8", "--family", "modern", "16M"}, "--ckdiv8 is a fuse of the classic parts"},
+        BadArguments{{"--crystals"}, "--crystals needs --rates LIST"},
+        BadArguments{{"--crystals", "--rates", "9600", "16M"}, "--crystals ranks clocks and takes no FOSC '16M'"},
+        BadArguments{{"--crystals", "--ckdiv8", "--rates", "9600"}, "--ckdiv8 does not go with --crystals"},
+        BadArguments{{"--crystals=16X", "--rates", "9600"}, "clock '16X' in --crystals is not a frequency"},
+        BadArguments{{"--crystals=16M,,8M", "--rates", "9600"}, "clock '' in --crystals is not a frequency"},
+        BadArguments{{"--crystals=", "--rates", "9600"}, "clock '' in --crystals is not a frequency"},
+        BadArguments{{"--crystals=200M", "--rates", "9600"}, "clock '200M' in --crystals is outside 1..100000000 Hz"},
+        BadArguments{{"--crystals=7.3728001M", "--rates", "9600"},
+                     "clock '7.3728001M' in --crystals is not a whole number"},
+        BadArguments{{"--crystals=20M/0", "--rates", "9600"},
+                     "clock '20M/0' in --crystals: the prescaler after '/' is not a whole number of 1..256"},
+        BadArguments{{"--crystals=20M/257", "--rates", "9600"}, "clock '20M/257' in --crystals: the prescaler"},
+        BadArguments{{"--crystals=20M/", "--rates", "9600"}, "clock '20M/' in --crystals: the prescaler"},
+        BadArguments{{"--crystals=20M/6/2", "--rates", "9600"}, "clock '20M/6/2' in --crystals is not a frequency"},
+        // Outside text is printed in a safe form: no terminal control reaches stderr.
+        BadArguments{{"16\x1B[2J\n"}, "FOSC '16\\x1B[2J\\x0A' is not a frequency"},
+        BadArguments{{"it's"}, "FOSC 'it\\'s' is not a frequency"}));
 
 TEST(TableCommandLineTest, AFailedWriteIsStatusOne) {
   std::ostream broken(nullptr);  // every write fails
