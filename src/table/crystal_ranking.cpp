@@ -76,24 +76,23 @@ std::string ClockHertz(Clock clock) {
   return text;
 }
 
-std::vector<std::string> RowCells(const RankedClock& ranked, bool text) {
+std::vector<Cell> RowCells(const RankedClock& ranked, bool text) {
   const std::string empty = text ? "-" : "";
-  std::vector<std::string> cells;
-  cells.push_back(ClockName(ranked.clock));
-  if (!text) cells.push_back(ClockHertz(ranked.clock));
-  cells.push_back(ranked.source.empty() ? empty : std::string(ranked.source));
-  cells.push_back(ranked.doubleIsBetter ? "double" : "normal");
+  std::vector<Cell> cells;
+  cells.push_back({ClockName(ranked.clock), {}});
+  if (!text) cells.push_back({ClockHertz(ranked.clock), {}});
+  cells.push_back({ranked.source.empty() ? empty : std::string(ranked.source), {}});
+  cells.push_back({ranked.doubleIsBetter ? "double" : "normal", {}});
   for (const Worst* worst : {&ranked.normal, &ranked.doubled}) {
+    std::string figure = empty;
     if (worst->ratio) {
       const calc::Extended error = ErrorPercent(*worst->ratio);
-      std::string figure = calc::FormatFixed(error, 2);
+      figure = calc::FormatFixed(error, 2);
       if (text && error > 0 && figure != "0.00") figure.insert(0, "+");
-      cells.push_back(figure);
-    } else {
-      cells.push_back(empty);
     }
-    cells.push_back(std::to_string(worst->rate));
-    cells.push_back(VerdictName(worst->verdict));
+    cells.push_back({figure, {}});
+    cells.push_back({std::to_string(worst->rate), {}});
+    cells.push_back({VerdictName(worst->verdict), VerdictColour(worst->verdict)});
   }
   return cells;
 }
@@ -156,7 +155,7 @@ std::string ClockName(Clock clock) {
   return text;
 }
 
-std::string FormatCrystalText(const CrystalRequest& request, const std::vector<RankedClock>& ranked) {
+std::string FormatCrystalText(const CrystalRequest& request, const std::vector<RankedClock>& ranked, bool colour) {
   const bool modern = request.family == Family::Modern;
   std::string rates;
   for (const std::int32_t rate : request.rates) rates += (rates.empty() ? "" : ", ") + std::to_string(rate);
@@ -174,10 +173,10 @@ std::string FormatCrystalText(const CrystalRequest& request, const std::vector<R
   const Column columns[] = {{"clock", true},   {"source", true}, {"better", true}, {"worst%"},       {"at"},
                             {"verdict", true}, {"worst%"},       {"at"},           {"verdict", true}};
   const ColumnGroup groups[] = {{3, "normal"}, {6, "double"}};
-  std::vector<std::vector<std::string>> cells;
+  std::vector<std::vector<Cell>> cells;
   cells.reserve(ranked.size());
   for (const RankedClock& entry : ranked) cells.push_back(RowCells(entry, true));
-  return out + AlignColumns(columns, groups, cells);
+  return out + AlignColumns(columns, groups, cells, colour);
 }
 
 std::string FormatCrystalCsv(const std::vector<RankedClock>& ranked) {
@@ -185,10 +184,10 @@ std::string FormatCrystalCsv(const std::vector<RankedClock>& ranked) {
       "clock,clock_hz,source,better_speed,normal_worst_error_percent,normal_worst_rate,normal_verdict,"
       "double_worst_error_percent,double_worst_rate,double_verdict\n";
   for (const RankedClock& entry : ranked) {
-    const std::vector<std::string> cells = RowCells(entry, false);
+    const std::vector<Cell> cells = RowCells(entry, false);
     for (std::size_t c = 0; c < cells.size(); ++c) {
       if (c > 0) out += ',';
-      out += cells[c];
+      out += cells[c].text;
     }
     out += '\n';
   }

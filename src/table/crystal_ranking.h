@@ -56,7 +56,9 @@ std::vector<RankedClock> RankClocks(const CrystalRequest& request);
 // the prescaler does not divide it evenly (7.3728M, 1.2M, 20M/6). The divider is at least 1.
 std::string ClockName(Clock clock);
 
-std::string FormatCrystalText(const CrystalRequest& request, const std::vector<RankedClock>& ranked);
+// Text for a terminal as the rate table's; with `colour` the verdicts in the terminal's colours.
+std::string FormatCrystalText(const CrystalRequest& request, const std::vector<RankedClock>& ranked,
+                              bool colour = false);
 std::string FormatCrystalCsv(const std::vector<RankedClock>& ranked);
 
 }  // namespace table

@@ -83,21 +83,21 @@ std::string ClockText(const Request& request) {
 
 // A register value, its real rate and its error; "-" on the terminal and empty in CSV when there is
 // none.
-void AppendSetting(std::vector<std::string>& cells, const std::optional<Setting>& setting, bool text) {
+void AppendSetting(std::vector<Cell>& cells, const std::optional<Setting>& setting, bool text) {
   if (!setting) {
-    cells.insert(cells.end(), 3, text ? "-" : "");
+    cells.insert(cells.end(), 3, Cell{text ? "-" : "", {}});
     return;
   }
-  cells.push_back(std::to_string(setting->value));
-  cells.push_back(Rate(setting->realRate));
-  cells.push_back(Error(setting->error, text));
+  cells.push_back({std::to_string(setting->value), {}});
+  cells.push_back({Rate(setting->realRate), {}});
+  cells.push_back({Error(setting->error, text), {}});
 }
 
-std::vector<std::string> RowCells(const Row& row, bool text) {
-  std::vector<std::string> cells{std::to_string(row.rate), row.doubleSpeed ? "double" : "normal"};
+std::vector<Cell> RowCells(const Row& row, bool text) {
+  std::vector<Cell> cells{{std::to_string(row.rate), {}}, {row.doubleSpeed ? "double" : "normal", {}}};
   AppendSetting(cells, row.formula, text);
   AppendSetting(cells, row.best, text);
-  cells.push_back(VerdictName(row.verdict));
+  cells.push_back({VerdictName(row.verdict), VerdictColour(row.verdict)});
   return cells;
 }
 
@@ -118,7 +118,7 @@ std::vector<Row> ComputeTable(const Request& request) {
   return rows;
 }
 
-std::string FormatText(const Request& request, const std::vector<Row>& rows) {
+std::string FormatText(const Request& request, const std::vector<Row>& rows, bool colour) {
   const bool modern = request.family == Family::Modern;
   std::string out;
   if (modern) {
@@ -139,10 +139,10 @@ std::string FormatText(const Request& request, const std::vector<Row>& rows) {
   const Column columns[] = {{"rate"}, {"speed", true}, {value},    {"real"},         {"error%"},
                             {value},  {"real"},        {"error%"}, {"verdict", true}};
   const ColumnGroup groups[] = {{2, modern ? "rounded" : "window"}, {5, "least error"}};
-  std::vector<std::vector<std::string>> cells;
+  std::vector<std::vector<Cell>> cells;
   cells.reserve(rows.size());
   for (const Row& row : rows) cells.push_back(RowCells(row, true));
-  return out + AlignColumns(columns, groups, cells);
+  return out + AlignColumns(columns, groups, cells, colour);
 }
 
 std::string FormatCsv(const Request& request, const std::vector<Row>& rows) {
@@ -152,10 +152,10 @@ std::string FormatCsv(const Request& request, const std::vector<Row>& rows) {
                         : "rate,speed,window_ubrr,window_rate,window_error_percent,best_ubrr,"
                           "best_rate,best_error_percent,verdict\n";
   for (const Row& row : rows) {
-    const std::vector<std::string> cells = RowCells(row, false);
+    const std::vector<Cell> cells = RowCells(row, false);
     for (std::size_t c = 0; c < cells.size(); ++c) {
       if (c > 0) out += ',';
-      out += cells[c];
+      out += cells[c].text;
     }
     out += '\n';
   }

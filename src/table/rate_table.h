@@ -58,8 +58,9 @@ struct Row {
 // modern request with it is refused.
 std::vector<Row> ComputeTable(const Request& request);
 
-// Plain text for a terminal: a short heading, then columns aligned to their widest cell.
-std::string FormatText(const Request& request, const std::vector<Row>& rows);
+// Text for a terminal: a short heading, then columns aligned to their widest cell; with `colour`
+// the verdicts in the terminal's colours.
+std::string FormatText(const Request& request, const std::vector<Row>& rows, bool colour = false);
 // A header line, then one line a row; empty best fields where the rate is out of reach.
 std::string FormatCsv(const Request& request, const std::vector<Row>& rows);
 

@@ -42,4 +42,17 @@ const char* VerdictName(Verdict verdict) {
   return "none";
 }
 
+std::string_view VerdictColour(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::Ok:
+      return "\x1B[32m";
+    case Verdict::Marginal:
+      return "\x1B[33m";
+    case Verdict::Bad:
+    case Verdict::None:
+      break;
+  }
+  return "\x1B[31m";
+}
+
 }  // namespace table

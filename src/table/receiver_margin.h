@@ -2,6 +2,8 @@
 // the frame size and speed, the same on classic and modern parts, and the verdict against it.
 #pragma once
 
+#include <string_view>
+
 #include "table/register_fit.h"
 
 namespace table {
@@ -24,5 +26,8 @@ int LimitTenths(bool doubleSpeed, int bits);
 Verdict Judge(const Ratio& ratio, int limitTenths);
 
 const char* VerdictName(Verdict verdict);
+
+// The SGR sequence a terminal shows the verdict in: ok green, marginal yellow, bad and none red.
+std::string_view VerdictColour(Verdict verdict);
 
 }  // namespace table

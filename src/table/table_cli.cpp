@@ -274,7 +274,7 @@ std::variant<Options, std::string> ParseArguments(const std::vector<std::string>
   return options;
 }
 
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool colour) {
   const std::variant<Options, std::string> parsed = ParseArguments(args);
   if (const auto* message = std::get_if<std::string>(&parsed)) {
     err << "baudora-table: " << *message << "\nTry 'baudora-table --help'.\n";
@@ -291,12 +291,12 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     case Options::Action::Crystals: {
       const CrystalRequest request{options.request.family, options.clocks, options.request.rates, options.request.bits};
       const std::vector<RankedClock> ranked = RankClocks(request);
-      out << (options.csv ? FormatCrystalCsv(ranked) : FormatCrystalText(request, ranked));
+      out << (options.csv ? FormatCrystalCsv(ranked) : FormatCrystalText(request, ranked, colour));
       break;
     }
     case Options::Action::Table: {
       const std::vector<Row> rows = ComputeTable(options.request);
-      out << (options.csv ? FormatCsv(options.request, rows) : FormatText(options.request, rows));
+      out << (options.csv ? FormatCsv(options.request, rows) : FormatText(options.request, rows, colour));
       break;
     }
   }
@@ -306,6 +306,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return kExitWriteFailed;
   }
   return kExitOk;
+}
+
+bool UseColour(bool outputIsTerminal, const char* noColor) {
+  return outputIsTerminal && (noColor == nullptr || *noColor == '\0');
 }
 
 }  // namespace table

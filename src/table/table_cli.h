@@ -50,7 +50,12 @@ struct Options {
 std::variant<Options, std::string> ParseArguments(const std::vector<std::string>& args);
 
 // Prints the table (or help, or the version) to `out`, or a message to `err`; returns the status.
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// `colour` colours the verdicts of the text, never of the CSV.
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool colour = false);
+
+// Whether the output takes colour: only a terminal, and not when NO_COLOR is set to anything but the
+// empty text (no-color.org). `noColor` is the variable's value, nullptr when it is not set.
+bool UseColour(bool outputIsTerminal, const char* noColor);
 
 // Text from the command line made safe to print: printable ASCII as is, a backslash and every
 // other byte as \\ and \xNN, inside single quotes.

@@ -7,6 +7,7 @@ namespace table {
 namespace {
 
 constexpr std::string_view kGap = "  ";
+constexpr std::string_view kReset = "\x1B[0m";
 
 std::string TrimRight(std::string line) {
   line.erase(line.find_last_not_of(' ') + 1);
@@ -16,12 +17,12 @@ std::string TrimRight(std::string line) {
 }  // namespace
 
 std::string AlignColumns(std::span<const Column> columns, std::span<const ColumnGroup> groups,
-                         const std::vector<std::vector<std::string>>& rows) {
+                         const std::vector<std::vector<Cell>>& rows, bool colour) {
   std::vector<std::size_t> width(columns.size());
   for (std::size_t c = 0; c < columns.size(); ++c) width[c] = columns[c].heading.size();
-  for (const std::vector<std::string>& cells : rows) {
+  for (const std::vector<Cell>& cells : rows) {
     if (cells.size() != columns.size()) throw std::invalid_argument("text columns: a row without a cell a column");
-    for (std::size_t c = 0; c < columns.size(); ++c) width[c] = std::max(width[c], cells[c].size());
+    for (std::size_t c = 0; c < columns.size(); ++c) width[c] = std::max(width[c], cells[c].text.size());
   }
 
   std::string titles;
@@ -34,24 +35,22 @@ std::string AlignColumns(std::span<const Column> columns, std::span<const Column
   }
   std::string out = groups.empty() ? std::string() : TrimRight(titles) + "\n";
 
-  const auto line = [&](auto cellAt) {
+  const auto line = [&](const std::vector<Cell>& cells) {
     std::string text;
     for (std::size_t c = 0; c < columns.size(); ++c) {
       if (c > 0) text += kGap;
-      const std::string_view cell = cellAt(c);
-      const std::string pad(width[c] - cell.size(), ' ');
-      if (columns[c].left) {
-        text += cell;
-        text += pad;
-      } else {
-        text += pad;
-        text += cell;
-      }
+      const Cell& cell = cells[c];
+      std::string painted = cell.text;
+      if (colour && !cell.colour.empty()) painted = std::string(cell.colour) + painted + std::string(kReset);
+      const std::string pad(width[c] - cell.text.size(), ' ');
+      text += columns[c].left ? painted + pad : pad + painted;
     }
     out += TrimRight(std::move(text)) + "\n";
   };
-  line([&](std::size_t c) { return columns[c].heading; });
-  for (const std::vector<std::string>& cells : rows) line([&](std::size_t c) { return std::string_view(cells[c]); });
+  std::vector<Cell> headings;
+  for (const Column& column : columns) headings.push_back(Cell{std::string(column.heading), {}});
+  line(headings);
+  for (const std::vector<Cell>& cells : rows) line(cells);
   return out;
 }
 

@@ -1,5 +1,6 @@
 // Aligned columns for the terminal: each column as wide as its widest cell, two spaces apart, words
-// left and figures right, with titles over groups of columns and no spaces at line ends.
+// left and figures right, with titles over groups of columns and no spaces at line ends. A cell may
+// be coloured; the colour never counts towards the widths.
 #pragma once
 
 #include <cstddef>
@@ -21,8 +22,14 @@ struct ColumnGroup {
   std::string_view title;
 };
 
+struct Cell {
+  std::string text;
+  std::string_view colour;  // an SGR sequence, or empty
+};
+
 // The group titles' line, the headings' line, then one line a row; each row has a cell a column.
+// With `colour` a cell's text stands between its colour and a reset; without, colours are left out.
 std::string AlignColumns(std::span<const Column> columns, std::span<const ColumnGroup> groups,
-                         const std::vector<std::vector<std::string>>& rows);
+                         const std::vector<std::vector<Cell>>& rows, bool colour);
 
 }  // namespace table

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs the built baudora-table: the table of both families, the crystal ranking, the CSV header,
-# the version, and the exit statuses of bad clocks and options and of a failed write.
+# colour only on a terminal, the version, and the exit statuses of bad clocks and options and of a
+# failed write.
 # Usage: baudora_table_test.sh <baudora-table> <version>
 set -u
 exe=$1
@@ -41,6 +42,24 @@ run --crystals --rates 9600,115200
 [ "$status" -eq 0 ] || fail "--crystals: status $status"
 first=$(grep -A 1 '^clock ' "$work/out" | tail -n 1)
 echo "$first" | grep -q '^1.8432M  *crystal  *normal  *0.00  *9600  ok ' || fail "--crystals: first is '$first'"
+
+# Colour: never into a file or a pipe; on a terminal (script(1) makes one) unless NO_COLOR is set
+# and not empty. Not under Wine, whose console here is no terminal.
+esc=$(printf '\033')
+run --rates 115200 16M
+grep -q "$esc" "$work/out" && fail "colour in a file"
+if [ -z "${WINE_PROGRAM:-}" ] && command -v script >/dev/null 2>&1; then
+  # on_terminal SHELL-WORDS: runs the program on a terminal, its output in $work/out.
+  on_terminal() {
+    script -qec "$1 '$exe' --rates 115200 16M" /dev/null </dev/null >"$work/out" 2>&1
+  }
+  on_terminal "unset NO_COLOR;"
+  grep -q "${esc}\[31mbad${esc}\[0m" "$work/out" || fail "no colour on a terminal: $(cat -v "$work/out")"
+  on_terminal "NO_COLOR= "
+  grep -q "$esc" "$work/out" || fail "no colour on a terminal with NO_COLOR empty"
+  on_terminal "NO_COLOR=1 "
+  grep -q "$esc" "$work/out" && fail "colour on a terminal with NO_COLOR=1"
+fi
 
 run --version
 [ "$status" -eq 0 ] && [ "$(cat "$work/out")" = "baudora-table $version" ] || fail "--version: $status '$(cat "$work/out")'"

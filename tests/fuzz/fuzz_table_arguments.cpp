@@ -23,6 +23,26 @@ void CheckQuoted(const std::string& text) {
   for (const char c : text) Check(c == '\n' || (c >= 0x20 && c < 0x7F));
 }
 
+// The text without its SGR sequences (ESC [ ... m).
+std::string WithoutColour(const std::string& text) {
+  std::string plain;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\x1B') {
+      i = text.find('m', i);
+      Check(i != std::string::npos);
+      continue;
+    }
+    plain += text[i];
+  }
+  return plain;
+}
+
+// Colour only wraps what the plain text shows.
+void CheckColour(const std::string& plain, const std::string& coloured) {
+  Check(plain.find('\x1B') == std::string::npos);
+  Check(WithoutColour(coloured) == plain);
+}
+
 // A header and `rows` lines, each with as many fields as the header.
 void CheckCsv(const std::string& csv, std::size_t rows) {
   std::size_t lines = 0;
@@ -60,7 +80,7 @@ void CheckTable(table::Request request) {
     if (row.best) Check(row.best->value >= low && row.best->value <= high);
   }
   CheckCsv(table::FormatCsv(request, rows), rows.size());
-  table::FormatText(request, rows);
+  CheckColour(table::FormatText(request, rows), table::FormatText(request, rows, true));
 }
 
 // The same three rates at most, for every listed or standard clock.
@@ -82,7 +102,7 @@ void CheckRanking(const table::Options& options) {
     if (i > 0) Check(better(ranked[i - 1]).verdict <= better(entry).verdict);
   }
   CheckCsv(table::FormatCrystalCsv(ranked), ranked.size());
-  table::FormatCrystalText(request, ranked);
+  CheckColour(table::FormatCrystalText(request, ranked), table::FormatCrystalText(request, ranked, true));
 }
 
 }  // namespace

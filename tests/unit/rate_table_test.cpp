@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "table/crystal_ranking.h"
 #include "table/table_cli.h"
 
 namespace {
@@ -298,6 +299,85 @@ TEST(ModernTableTest, CkdivEightIsRefused) {
   Request request = ModernRequest(16000000, {9600});
   request.ckdiv8 = true;
   EXPECT_THROW(table::ComputeTable(request), std::invalid_argument);
+}
+
+// --- Colour on a terminal ---------------------------------------------------------------------------
+
+// The text without its SGR sequences (ESC [ ... m).
+std::string WithoutColour(const std::string& text) {
+  return std::regex_replace(text, std::regex("\x1B\\[[0-9;]*m"), "");
+}
+
+TEST(ColourTest, VerdictsAreColouredAndNothingElseChanges) {
+  Request request;
+  request.fosc = 16000000;
+  request.rates = {2400, 57600, 115200, 2000000};  // 2000000 is out of reach
+  const std::vector<Row> rows = table::ComputeTable(request);
+  const std::string plain = table::FormatText(request, rows);
+  const std::string coloured = table::FormatText(request, rows, true);
+  EXPECT_EQ(plain.find('\x1B'), std::string::npos);
+  EXPECT_EQ(WithoutColour(coloured), plain);
+  // Green, yellow, red; a rate out of reach as red as a bad one. Headings stay plain.
+  EXPECT_NE(coloured.find("  -0.08  \x1B[32mok\x1B[0m\n"), std::string::npos) << coloured;
+  EXPECT_NE(coloured.find("\x1B[33mmarginal\x1B[0m\n"), std::string::npos) << coloured;
+  EXPECT_NE(coloured.find("\x1B[31mbad\x1B[0m\n"), std::string::npos) << coloured;
+  EXPECT_NE(coloured.find("\x1B[31mnone\x1B[0m\n"), std::string::npos) << coloured;
+  EXPECT_NE(coloured.find("  verdict\n"), std::string::npos) << coloured;
+
+  request = Request{};
+  request.family = table::Family::Modern;
+  request.fosc = 3333333;
+  request.rates = {115200, 500000};
+  const std::vector<Row> modern = table::ComputeTable(request);
+  EXPECT_EQ(WithoutColour(table::FormatText(request, modern, true)), table::FormatText(request, modern));
+}
+
+TEST(ColourTest, TheCrystalRankingColoursBothVerdictColumns) {
+  table::CrystalRequest request;
+  request.clocks = {{7372800}, {8000000}};
+  request.rates = {31250};
+  const std::vector<table::RankedClock> ranked = table::RankClocks(request);
+  const std::string coloured = table::FormatCrystalText(request, ranked, true);
+  EXPECT_EQ(WithoutColour(coloured), table::FormatCrystalText(request, ranked));
+  // The verdict in the middle keeps its column's width after the colour ends.
+  EXPECT_NE(coloured.find("  -1.70  31250  \x1B[33mmarginal\x1B[0m   +1.69  31250  \x1B[31mbad\x1B[0m\n"),
+            std::string::npos)
+      << coloured;
+  EXPECT_NE(coloured.find("  \x1B[32mok\x1B[0m          0.00"), std::string::npos) << coloured;
+}
+
+TEST(ColourTest, OnlyOnATerminalAndNotWhenNoColorIsSet) {
+  // no-color.org: NO_COLOR set to anything but the empty text turns colour off.
+  const struct {
+    bool terminal;
+    const char* noColor;  // nullptr: not set
+    bool colour;
+  } cases[] = {{true, nullptr, true}, {true, "", true},        {true, "1", false},
+               {true, "0", false},    {false, nullptr, false}, {false, "", false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(table::UseColour(c.terminal, c.noColor), c.colour)
+        << c.terminal << " " << (c.noColor ? c.noColor : "(unset)");
+  }
+}
+
+TEST(ColourTest, RunColoursTheTextButNeverTheCsv) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--rates", "9600", "16M"},
+                                               std::vector<std::string>{"--crystals=16M", "--rates", "9600"}}) {
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(table::Run(args, out, err, true), table::kExitOk);
+    EXPECT_NE(out.str().find("\x1B[32mok\x1B[0m"), std::string::npos) << out.str();
+
+    std::vector<std::string> csv = args;
+    csv.push_back("--csv");
+    std::ostringstream csvOut;
+    EXPECT_EQ(table::Run(csv, csvOut, err, true), table::kExitOk);
+    EXPECT_EQ(csvOut.str().find('\x1B'), std::string::npos) << csvOut.str();
+
+    std::ostringstream plain;
+    EXPECT_EQ(table::Run(args, plain, err, false), table::kExitOk);
+    EXPECT_EQ(plain.str().find('\x1B'), std::string::npos) << plain.str();
+  }
 }
 
 // --- The clock on the command line --------------------------------------------------------------
