@@ -164,8 +164,8 @@ std::string FormatCrystalText(const CrystalRequest& request, const std::vector<R
   out += "frame of " + std::to_string(request.bits) + " data + parity bits: error limit " +
          Tenths(LimitTenths(false, request.bits)) + " % in normal speed, " + Tenths(LimitTenths(true, request.bits)) +
          " % in double speed\n";
-  out += "worst: the largest error over the rates, at the rate shown; its verdict: ok within half the limit,\n";
-  out += std::string("marginal within it, bad beyond it; none: a rate is faster than ") +
+  out += "worst: the largest error over the rates, at the rate shown; its verdict: ok within half\n";
+  out += std::string("the limit, marginal within it, bad beyond it; none: a rate is faster than ") +
          (modern ? "BAUD 64" : "UBRR 0") + " gives\n";
   out += "best first: the better speed's verdict, then its worst error, then the slower clock;\n";
   out += "the clocks count as exact: an oscillator's own tolerance comes on top\n\n";

@@ -170,8 +170,8 @@ TEST(CrystalFormatTest, TextAlignsEveryColumn) {
   const std::string expected =
       "classic family, UBRR with the least error for 9600, 115200 baud\n"
       "frame of 8 data + parity bits: error limit 2.0 % in normal speed, 1.5 % in double speed\n"
-      "worst: the largest error over the rates, at the rate shown; its verdict: ok within half the limit,\n"
-      "marginal within it, bad beyond it; none: a rate is faster than UBRR 0 gives\n"
+      "worst: the largest error over the rates, at the rate shown; its verdict: ok within half\n"
+      "the limit, marginal within it, bad beyond it; none: a rate is faster than UBRR 0 gives\n"
       "best first: the better speed's verdict, then its worst error, then the slower clock;\n"
       "the clocks count as exact: an oscillator's own tolerance comes on top\n"
       "\n"
