@@ -65,8 +65,6 @@ std::string_view SourceOf(Family family, Clock clock) {
 
 // --- Text -----------------------------------------------------------------------------------------
 
-std::string Tenths(int tenths) { return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10); }
-
 // The clock in hertz with the decimals it needs, up to three.
 std::string ClockHertz(Clock clock) {
   if (clock.hertz % clock.divider == 0) return std::to_string(clock.hertz / clock.divider);
@@ -161,9 +159,7 @@ std::string FormatCrystalText(const CrystalRequest& request, const std::vector<R
   for (const std::int32_t rate : request.rates) rates += (rates.empty() ? "" : ", ") + std::to_string(rate);
   std::string out = std::string(modern ? "modern family, BAUD" : "classic family, UBRR") +
                     " with the least error for " + rates + " baud\n";
-  out += "frame of " + std::to_string(request.bits) + " data + parity bits: error limit " +
-         Tenths(LimitTenths(false, request.bits)) + " % in normal speed, " + Tenths(LimitTenths(true, request.bits)) +
-         " % in double speed\n";
+  out += DescribeLimits(request.bits);
   out += "worst: the largest error over the rates, at the rate shown; its verdict: ok within half\n";
   out += std::string("the limit, marginal within it, bad beyond it; none: a rate is faster than ") +
          (modern ? "BAUD 64" : "UBRR 0") + " gives\n";

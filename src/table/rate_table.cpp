@@ -70,8 +70,6 @@ std::string Error(calc::Extended value, bool plusSign) {
   return text;
 }
 
-std::string Tenths(int tenths) { return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10); }
-
 // fosc / 8 has at most three decimals; shown without trailing zeros.
 std::string ClockText(const Request& request) {
   if (!request.ckdiv8) return std::to_string(request.fosc);
@@ -128,9 +126,7 @@ std::string FormatText(const Request& request, const std::vector<Row>& rows, boo
     out += "fosc " + std::to_string(request.fosc) + " Hz, CKDIV8 " + (request.ckdiv8 ? "on" : "off") + ": clock " +
            ClockText(request) + " Hz\n";
   }
-  out += "frame of " + std::to_string(request.bits) + " data + parity bits: error limit " +
-         Tenths(LimitTenths(false, request.bits)) + " % in normal speed, " + Tenths(LimitTenths(true, request.bits)) +
-         " % in double speed\n";
+  out += DescribeLimits(request.bits);
   if (modern) out += "rounded: the datasheets' formula to the nearest BAUD; least error: the nearest real rate\n";
   out += "verdict on the least error: ok within half the limit, marginal within it, bad beyond it;\n";
   out += modern ? "none: the rate is faster than BAUD 64 gives\n\n" : "none: the rate is faster than UBRR 0 gives\n\n";

@@ -18,6 +18,12 @@ int LimitTenths(bool doubleSpeed, int bits) {
   return doubleSpeed ? kDouble[index] : kNormal[index];
 }
 
+std::string DescribeLimits(int bits) {
+  const auto tenths = [](int value) { return std::to_string(value / 10) + "." + std::to_string(value % 10); };
+  return "frame of " + std::to_string(bits) + " data + parity bits: error limit " + tenths(LimitTenths(false, bits)) +
+         " % in normal speed, " + tenths(LimitTenths(true, bits)) + " % in double speed\n";
+}
+
 Verdict Judge(const Ratio& ratio, int limitTenths) {
   const std::int64_t difference =
       ratio.numerator > ratio.denominator ? ratio.numerator - ratio.denominator : ratio.denominator - ratio.numerator;

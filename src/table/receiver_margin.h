@@ -2,6 +2,7 @@
 // the frame size and speed, the same on classic and modern parts, and the verdict against it.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "table/register_fit.h"
@@ -21,6 +22,10 @@ enum class Verdict {
 
 // The receiver's recommended maximum error, in tenths of a percent, for `bits` data + parity bits.
 int LimitTenths(bool doubleSpeed, int bits);
+
+// "frame of 8 data + parity bits: error limit 2.0 % in normal speed, 1.5 % in double speed", with
+// its line end: the heading line of the table and of the crystal ranking.
+std::string DescribeLimits(int bits);
 
 // Judged on the exact error, not on its rounded figure: 1.004 % is over half of a 2.0 % limit.
 Verdict Judge(const Ratio& ratio, int limitTenths);
