@@ -22,8 +22,8 @@ constexpr Clock kClassicInternal[] = {{1000000}, {1200000}, {2000000}, {4000000}
                                       {4800000}, {8000000}, {9600000}, {16000000}};
 
 // Modern parts: OSC20M of tinyAVR 0/1/2 and megaAVR 0 at 16 or 20 MHz, through the prescaler's
-// /2, /4, /6 (as shipped: 3.33 MHz) and /8; OSCHF of AVR Dx/Ex at 1, 2, 3, 4, 8, 12, 16, 20 and
-// 24 MHz.
+// /2, /4, /6 (as shipped: 3.33 MHz) and /8; OSCHF of AVR Dx at 1, 2, 3, 4, 8, 12, 16, 20 and 24 MHz
+// (AVR EA's up to 20 MHz).
 constexpr Clock kModernInternal[] = {{20000000}, {10000000}, {5000000},  {20000000, 6}, {2500000},
                                      {16000000}, {8000000},  {4000000},  {16000000, 6}, {2000000},
                                      {1000000},  {3000000},  {12000000}, {24000000}};
