@@ -1,6 +1,8 @@
-// The table of baudora-table: for one clock, every wanted rate in both speeds, the UBRR the window
-// shows next to the UBRR with the least error, and whether that error leaves the receiver enough
-// margin. Pure code over the window's arithmetic (calc), so tests call it without a process.
+// The table of baudora-table: for one clock, every wanted rate in both speeds, the register value
+// the usual formula gives next to the one with the least error, and whether that error leaves the
+// receiver enough margin. On classic parts the usual value is the UBRR the window shows, on modern
+// ones the BAUD the datasheets' formula rounds to. Pure code over the window's arithmetic (calc),
+// so tests call it without a process.
 #pragma once
 
 #include <array>
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include "calc/uart_math.h"
+#include "table/receiver_margin.h"
+#include "table/register_fit.h"
 
 namespace table {
 
@@ -20,55 +24,44 @@ inline constexpr std::array<std::int32_t, 13> kWindowRates = {600,   1200,   240
 // The range the window's UBRR box clamps a written value to.
 inline constexpr std::int32_t kUbrrBoxMin = 1;
 inline constexpr std::int32_t kUbrrBoxMax = 1000000;
-// The register itself holds 12 bits.
-inline constexpr std::int32_t kUbrrRegisterMax = 4095;
 // The range of the window's clock box.
 inline constexpr std::int32_t kFoscMin = 1;
 inline constexpr std::int32_t kFoscMax = 100000000;
-// Frame sizes the receiver limits are known for: data bits plus the parity bit.
-inline constexpr int kMinBits = 5;
-inline constexpr int kMaxBits = 10;
 
 struct Request {
-  std::int32_t fosc = 0;  // hertz, kFoscMin..kFoscMax
-  bool ckdiv8 = false;
+  Family family = Family::Classic;
+  std::int32_t fosc = 0;  // hertz, kFoscMin..kFoscMax; for the modern family the peripheral clock
+  bool ckdiv8 = false;    // classic only
   std::vector<std::int32_t> rates{kWindowRates.begin(), kWindowRates.end()};  // each at least 1
   int bits = 8;                                                               // kMinBits..kMaxBits
 };
 
-// One UBRR and what it gives, with the window's arithmetic.
+// One register value and what it gives: on classic parts with the window's arithmetic, on modern
+// ones from the exact ratio.
 struct Setting {
-  std::int32_t ubrr = 0;
+  std::int32_t value = 0;  // UBRR or BAUD
   calc::Extended realRate = 0;
   calc::Extended error = 0;  // signed, in percent: negative when the real rate is slower
-};
-
-enum class Verdict {
-  Ok,        // |error| at most half the limit
-  Marginal,  // within the limit, over half of it
-  Bad,       // over the limit
-  None,      // the rate is faster than the clock gives with UBRR 0
 };
 
 struct Row {
   std::int32_t rate = 0;
   bool doubleSpeed = false;
-  Setting window;               // truncated and clamped to the box, as the window shows it
-  std::optional<Setting> best;  // least |error| within 0..4095; empty when the rate is out of reach
+  // What the usual formula gives: the window's UBRR, truncated and clamped to its box (always
+  // there), or the datasheets' BAUD, rounded and held to 65535 (empty when out of reach).
+  std::optional<Setting> formula;
+  std::optional<Setting> best;  // least |error| within the register; empty when the rate is out of reach
   Verdict verdict = Verdict::None;
 };
 
-// The receiver's recommended maximum error, in tenths of a percent, for `bits` data + parity bits.
-int LimitTenths(bool doubleSpeed, int bits);
-
-// Two rows a rate, normal speed first, in the order of `request.rates`.
+// Two rows a rate, normal speed first, in the order of `request.rates`. CKDIV8 is a classic fuse: a
+// modern request with it is refused.
 std::vector<Row> ComputeTable(const Request& request);
 
-const char* VerdictName(Verdict verdict);
-
-// Plain text for a terminal: a short heading, then columns aligned to their widest cell.
-std::string FormatText(const Request& request, const std::vector<Row>& rows);
+// Text for a terminal: a short heading, then columns aligned to their widest cell; with `colour`
+// the verdicts in the terminal's colours.
+std::string FormatText(const Request& request, const std::vector<Row>& rows, bool colour = false);
 // A header line, then one line a row; empty best fields where the rate is out of reach.
-std::string FormatCsv(const std::vector<Row>& rows);
+std::string FormatCsv(const Request& request, const std::vector<Row>& rows);
 
 }  // namespace table

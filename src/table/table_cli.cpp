@@ -13,18 +13,27 @@ namespace table {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: baudora-table [--ckdiv8] [--rates LIST] [--bits N] [--csv] FOSC\n"
+    "Usage: baudora-table [--family classic|modern] [--ckdiv8] [--rates LIST] [--bits N] [--csv] FOSC\n"
+    "       baudora-table --crystals[=CLOCKS] --rates LIST [--family classic|modern] [--bits N] [--csv]\n"
     "For the oscillator frequency FOSC, every rate of the window's list (or of LIST) in normal and\n"
-    "double speed: the UBRR the window shows, the UBRR within 0..4095 with the least error, the real\n"
-    "rate and the signed error of each, and a verdict on the receiver's margin for the least error.\n"
+    "double speed: the register value the usual formula gives and the one with the least error, the\n"
+    "real rate and the signed error of each, and a verdict on the receiver's margin for the least error.\n"
+    "With --crystals, for each clock the worst error over LIST in each speed and its verdict, best first.\n"
     "\n"
-    "  FOSC          hertz, 1..100000000: 16000000, $F42400, 16M, 7.3728M, 3686.4k\n"
-    "  --ckdiv8      the clock is FOSC divided by 8\n"
-    "  --rates LIST  comma-separated rates instead of the window's list, e.g. 9600,31250,115200\n"
-    "  --bits N      data bits plus the parity bit of the frame, 5..10 (default 8)\n"
-    "  --csv         comma-separated values with a header line instead of aligned text\n"
-    "  --help        this text\n"
-    "  --version     the version\n"
+    "  FOSC             hertz, 1..100000000: 16000000, $F42400, 16M, 7.3728M, 3686.4k\n"
+    "  --family NAME    classic (default): UBRR 0..4095, the window's UBRR beside the least error;\n"
+    "                   modern (tinyAVR 0/1/2, megaAVR 0, AVR Dx/Ex): BAUD 64..65535, the datasheets'\n"
+    "                   rounded BAUD beside the least error; FOSC is then the peripheral clock\n"
+    "  --ckdiv8         the clock is FOSC divided by 8 (classic only)\n"
+    "  --rates LIST     comma-separated rates instead of the window's list, e.g. 9600,31250,115200\n"
+    "  --bits N         data bits plus the parity bit of the frame, 5..10 (default 8)\n"
+    "  --crystals       rank the standard crystals and the family's internal oscillator settings\n"
+    "                   from 1 to 24 MHz, or the comma-separated CLOCKS (as FOSC, with /N for a\n"
+    "                   prescaler of 1..256: 7.3728M,20M/6): by the verdict of the better speed,\n"
+    "                   then its worst error, then the slower clock\n"
+    "  --csv            comma-separated values with a header line instead of aligned text\n"
+    "  --help           this text\n"
+    "  --version        the version\n"
     "\n"
     "Exit status: 0 done, 1 the output could not be written, 2 a bad FOSC or option.\n";
 
@@ -69,8 +78,8 @@ std::variant<std::int64_t, FrequencyError> ScaledDecimal(std::string_view text, 
   return negative ? -value : value;
 }
 
-std::string FrequencyMessage(std::string_view text, FrequencyError error) {
-  const std::string quoted = "FOSC " + Quote(text);
+// `quoted` names the text, as in "FOSC '16X'".
+std::string FrequencyMessage(const std::string& quoted, FrequencyError error) {
   switch (error) {
     case FrequencyError::NotWholeHertz:
       return quoted + " is not a whole number of hertz";
@@ -144,10 +153,34 @@ std::variant<std::vector<std::int32_t>, std::string> ParseRateList(std::string_v
   }
 }
 
+std::variant<std::vector<Clock>, std::string> ParseClockList(std::string_view text) {
+  std::vector<Clock> clocks;
+  while (true) {
+    const std::size_t comma = text.find(',');
+    const std::string_view entry = text.substr(0, comma);
+    const std::string quoted = "clock " + Quote(entry) + " in --crystals";
+    const std::size_t slash = entry.rfind('/');
+    const std::variant<std::int32_t, FrequencyError> hertz = ParseFrequency(entry.substr(0, slash));
+    if (const auto* error = std::get_if<FrequencyError>(&hertz)) return FrequencyMessage(quoted, *error);
+    Clock clock{std::get<std::int32_t>(hertz)};
+    if (slash != std::string_view::npos) {
+      const std::optional<std::int32_t> divider = calc::ParseInteger(entry.substr(slash + 1));
+      if (!divider || *divider < 1 || *divider > kMaxDivider) {
+        return quoted + ": the prescaler after '/' is not a whole number of 1..256";
+      }
+      clock.divider = *divider;
+    }
+    clocks.push_back(clock);
+    if (comma == std::string_view::npos) return clocks;
+    text.remove_prefix(comma + 1);
+  }
+}
+
 std::variant<Options, std::string> ParseArguments(const std::vector<std::string>& args) {
   Options options;
   std::optional<std::string> fosc;
   bool optionsEnded = false;
+  bool ratesGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (optionsEnded || !LooksLikeOption(arg)) {
@@ -165,7 +198,7 @@ std::variant<Options, std::string> ParseArguments(const std::vector<std::string>
     const std::string name = arg.substr(0, equals);
     std::optional<std::string> value;
     if (equals != std::string::npos) value = arg.substr(equals + 1);
-    const bool takesValue = name == "--rates" || name == "--bits";
+    const bool takesValue = name == "--rates" || name == "--bits" || name == "--family";
     if (name == "--help" || name == "-h" || name == "--version" || name == "--ckdiv8" || name == "--csv") {
       if (value) return "option " + name + " takes no value";
     } else if (takesValue) {
@@ -173,6 +206,9 @@ std::variant<Options, std::string> ParseArguments(const std::vector<std::string>
         if (i + 1 == args.size()) return "option " + name + " needs a value";
         value = args[++i];
       }
+    } else if (name == "--crystals") {
+      // Its list is optional: --crystals=CLOCKS, or the next argument unless that is an option.
+      if (!value && i + 1 < args.size() && !LooksLikeOption(args[i + 1])) value = args[++i];
     } else {
       return "unknown option " + Quote(arg);
     }
@@ -191,6 +227,16 @@ std::variant<Options, std::string> ParseArguments(const std::vector<std::string>
       auto rates = ParseRateList(*value);
       if (auto* message = std::get_if<std::string>(&rates)) return std::move(*message);
       options.request.rates = std::get<std::vector<std::int32_t>>(std::move(rates));
+      ratesGiven = true;
+    }
+    if (name == "--crystals") {
+      options.action = Options::Action::Crystals;
+      options.clocks.clear();
+      if (value) {
+        auto clocks = ParseClockList(*value);
+        if (auto* message = std::get_if<std::string>(&clocks)) return std::move(*message);
+        options.clocks = std::get<std::vector<Clock>>(std::move(clocks));
+      }
     }
     if (name == "--bits") {
       const std::optional<std::int32_t> bits = calc::ParseInteger(*value);
@@ -199,16 +245,36 @@ std::variant<Options, std::string> ParseArguments(const std::vector<std::string>
       }
       options.request.bits = *bits;
     }
+    if (name == "--family") {
+      if (*value == "classic") {
+        options.request.family = Family::Classic;
+      } else if (*value == "modern") {
+        options.request.family = Family::Modern;
+      } else {
+        return "--family " + Quote(*value) + " is neither classic nor modern";
+      }
+    }
+  }
+  if (options.request.family == Family::Modern && options.request.ckdiv8) {
+    return std::string("--ckdiv8 is a fuse of the classic parts; give a modern part's peripheral clock as FOSC");
+  }
+  if (options.action == Options::Action::Crystals) {
+    if (fosc) return "--crystals ranks clocks and takes no FOSC " + Quote(*fosc) + ": list clocks as --crystals=CLOCKS";
+    if (options.request.ckdiv8) return std::string("--ckdiv8 does not go with --crystals: list a clock as FREQ/8");
+    if (!ratesGiven) return std::string("--crystals needs --rates LIST, the rates the design must serve");
+    return options;
   }
 
   if (!fosc) return std::string("FOSC, the oscillator frequency, is missing");
   const std::variant<std::int32_t, FrequencyError> frequency = ParseFrequency(*fosc);
-  if (const auto* error = std::get_if<FrequencyError>(&frequency)) return FrequencyMessage(*fosc, *error);
+  if (const auto* error = std::get_if<FrequencyError>(&frequency)) {
+    return FrequencyMessage("FOSC " + Quote(*fosc), *error);
+  }
   options.request.fosc = std::get<std::int32_t>(frequency);
   return options;
 }
 
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool colour) {
   const std::variant<Options, std::string> parsed = ParseArguments(args);
   if (const auto* message = std::get_if<std::string>(&parsed)) {
     err << "baudora-table: " << *message << "\nTry 'baudora-table --help'.\n";
@@ -222,9 +288,15 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     case Options::Action::Version:
       out << "baudora-table " BAUDORA_VERSION "\n";
       break;
+    case Options::Action::Crystals: {
+      const CrystalRequest request{options.request.family, options.clocks, options.request.rates, options.request.bits};
+      const std::vector<RankedClock> ranked = RankClocks(request);
+      out << (options.csv ? FormatCrystalCsv(ranked) : FormatCrystalText(request, ranked, colour));
+      break;
+    }
     case Options::Action::Table: {
       const std::vector<Row> rows = ComputeTable(options.request);
-      out << (options.csv ? FormatCsv(rows) : FormatText(options.request, rows));
+      out << (options.csv ? FormatCsv(options.request, rows) : FormatText(options.request, rows, colour));
       break;
     }
   }
@@ -234,6 +306,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return kExitWriteFailed;
   }
   return kExitOk;
+}
+
+bool UseColour(bool outputIsTerminal, const char* noColor) {
+  return outputIsTerminal && (noColor == nullptr || *noColor == '\0');
 }
 
 }  // namespace table

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "table/crystal_ranking.h"
 #include "table/rate_table.h"
 
 namespace table {
@@ -33,10 +34,15 @@ std::variant<std::int32_t, FrequencyError> ParseFrequency(std::string_view text)
 // first bad entry, quoted for a message.
 std::variant<std::vector<std::int32_t>, std::string> ParseRateList(std::string_view text);
 
+// Comma-separated clocks for --crystals, each as ParseFrequency reads it with an optional "/N" for
+// a prescaler of 1..kMaxDivider (20M/6). The error is a message for the user.
+std::variant<std::vector<Clock>, std::string> ParseClockList(std::string_view text);
+
 struct Options {
-  enum class Action { Table, Help, Version };
+  enum class Action { Table, Crystals, Help, Version };
   Action action = Action::Table;
-  Request request;
+  Request request;            // the table's; for the crystals its family, rates and frame size
+  std::vector<Clock> clocks;  // --crystals CLOCKS; empty: the standard list
   bool csv = false;
 };
 
@@ -44,7 +50,12 @@ struct Options {
 std::variant<Options, std::string> ParseArguments(const std::vector<std::string>& args);
 
 // Prints the table (or help, or the version) to `out`, or a message to `err`; returns the status.
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// `colour` colours the verdicts of the text, never of the CSV.
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool colour = false);
+
+// Whether the output takes colour: only a terminal, and not when NO_COLOR is set to anything but the
+// empty text (no-color.org). `noColor` is the variable's value, nullptr when it is not set.
+bool UseColour(bool outputIsTerminal, const char* noColor);
 
 // Text from the command line made safe to print: printable ASCII as is, a backslash and every
 // other byte as \\ and \xNN, inside single quotes.

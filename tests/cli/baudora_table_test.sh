@@ -1,6 +1,7 @@
 #!/bin/sh
-# Runs the built baudora-table: the table, its CSV header, the version, and the exit statuses of
-# bad clocks and options and of a failed write.
+# Runs the built baudora-table: the table of both families, the crystal ranking, the CSV header,
+# colour only on a terminal, the version, and the exit statuses of bad clocks and options and of a
+# failed write.
 # Usage: baudora_table_test.sh <baudora-table> <version>
 set -u
 exe=$1
@@ -32,6 +33,34 @@ run --ckdiv8 --rates 9600 1M
 [ "$status" -eq 0 ] || fail "--ckdiv8 --rates 9600 1M: status $status"
 grep -q '^ *9600  normal .* none$' "$work/out" || fail "--ckdiv8 --rates 9600 1M: no 'none' row"
 
+run --family modern --rates 115200 3333333
+[ "$status" -eq 0 ] || fail "--family modern: status $status"
+grep -qx '115200  normal   116  114942.5   -0.22   116  114942.5   -0.22  ok' "$work/out" ||
+  fail "--family modern: no 115200 normal row with BAUD 116"
+
+run --crystals --rates 9600,115200
+[ "$status" -eq 0 ] || fail "--crystals: status $status"
+first=$(grep -A 1 '^clock ' "$work/out" | tail -n 1)
+echo "$first" | grep -q '^1.8432M  *crystal  *normal  *0.00  *9600  ok ' || fail "--crystals: first is '$first'"
+
+# Colour: never into a file or a pipe; on a terminal (script(1) makes one) unless NO_COLOR is set
+# and not empty. Not under Wine, whose console here is no terminal.
+esc=$(printf '\033')
+run --rates 115200 16M
+grep -q "$esc" "$work/out" && fail "colour in a file"
+if [ -z "${WINE_PROGRAM:-}" ] && command -v script >/dev/null 2>&1; then
+  # on_terminal SHELL-WORDS: runs the program on a terminal, its output in $work/out.
+  on_terminal() {
+    script -qec "$1 '$exe' --rates 115200 16M" /dev/null </dev/null >"$work/out" 2>&1
+  }
+  on_terminal "unset NO_COLOR;"
+  grep -q "${esc}\[31mbad${esc}\[0m" "$work/out" || fail "no colour on a terminal: $(cat -v "$work/out")"
+  on_terminal "NO_COLOR= "
+  grep -q "$esc" "$work/out" || fail "no colour on a terminal with NO_COLOR empty"
+  on_terminal "NO_COLOR=1 "
+  grep -q "$esc" "$work/out" && fail "colour on a terminal with NO_COLOR=1"
+fi
+
 run --version
 [ "$status" -eq 0 ] && [ "$(cat "$work/out")" = "baudora-table $version" ] || fail "--version: $status '$(cat "$work/out")'"
 
@@ -39,7 +68,8 @@ run --help
 [ "$status" -eq 0 ] && head -n 1 "$work/out" | grep -q '^Usage: baudora-table ' || fail "--help: $status"
 
 # Bad input: a message on stderr, nothing on stdout, status 2.
-for args in "16X" "" "7.3728001M" "200M" "--bits 11 16M" "--rates 0 16M" "--bogus 16M" "16M 8M"; do
+for args in "16X" "" "7.3728001M" "200M" "--bits 11 16M" "--rates 0 16M" "--bogus 16M" "16M 8M" \
+  "--family xmega 16M" "--ckdiv8 --family modern 16M" "--crystals" "--crystals=16X --rates 9600"; do
   # shellcheck disable=SC2086 # the arguments are meant to split
   run $args
   [ "$status" -eq 2 ] || fail "'$args': status $status, not 2"

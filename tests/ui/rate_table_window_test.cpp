@@ -46,9 +46,10 @@ TEST_P(TableWindowColumnTest, EveryListedRateInBothModesShowsTheWindowColumn) {
       if (row.doubleSpeed != doubleSpeed) continue;
       SCOPED_TRACE(testing::Message() << row.rate << (doubleSpeed ? " double" : " normal"));
       ChooseFromList(*Form().baud1, std::to_string(row.rate));
-      EXPECT_EQ(Form().ubrr->Text(), std::to_string(row.window.ubrr));
-      EXPECT_EQ(Form().baud->Text(), calc::FormatFixed(row.window.realRate, 1) + '\xB1' +
-                                         calc::FormatFixed(std::fabs(row.window.error), 2) + "%");
+      ASSERT_TRUE(row.formula.has_value());
+      EXPECT_EQ(Form().ubrr->Text(), std::to_string(row.formula->value));
+      EXPECT_EQ(Form().baud->Text(), calc::FormatFixed(row.formula->realRate, 1) + '\xB1' +
+                                         calc::FormatFixed(std::fabs(row.formula->error), 2) + "%");
     }
   }
 }
