@@ -57,7 +57,15 @@ const TClassInfo& TForm1::StaticClass() {
   return info;
 }
 
-TForm1::TForm1(TComponent* Owner) : TForm(Owner) { LoadLayout(kMainFormLayout); }
+TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
+  LoadLayout(kMainFormLayout);
+  // For screen readers: each label names the box beside it, and the result, which the user never
+  // focuses to read, is spoken whenever it changes.
+  Label1->SetFocusControl(ubrr);
+  Label2->SetFocusControl(fosc);
+  Label3->SetFocusControl(baud1);
+  baud->SetAnnouncesChanges(true);
+}
 
 // --- Start-up -------------------------------------------------------------------------------------
 

@@ -15,8 +15,8 @@
 
 namespace platform::headless {
 
-// A screen reader's view for tests: the tree the program set, the events it sent, and whether
-// anybody listens (on by default, so that tests see the events).
+// A screen reader's view for tests: the tree the program set, and, once a test says somebody
+// listens, the events the program sent (as on a desktop, by default nobody does).
 class HeadlessAccessibility final : public AccessibilityService {
  public:
   void SetTree(AccessibleTree* tree) override { tree_ = tree; }
@@ -30,7 +30,7 @@ class HeadlessAccessibility final : public AccessibilityService {
 
  private:
   AccessibleTree* tree_ = nullptr;
-  bool listening_ = true;
+  bool listening_ = false;
   std::vector<AccessibleEvent> events_;
 };
 

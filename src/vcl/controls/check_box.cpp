@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/backend.h"
+#include "vcl/forms/accessible_tree.h"
 #include "vcl/forms/form.h"
 #include "vcl/graphics/classic_paint.h"
 #include "vcl/graphics/draw_text.h"
@@ -32,8 +33,12 @@ TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {
 
 void TCheckBox::SetState(TCheckBoxState state) {
   if (state == state_) return;
+  const bool wasChecked = Checked();
   state_ = state;
   Invalidate();
+  if (Checked() != wasChecked && AccessibilityListening()) {
+    NotifyAccessibleState(TAccessibleTree::IdOf(*this), platform::kAccChecked, Checked());
+  }
   if (!Loading()) TControl::Click();
 }
 
@@ -141,6 +146,22 @@ void TCheckBox::Paint(TCanvas& canvas) {
   if (Focused() && form && form->Active()) {
     DrawFocusRect(canvas, TRect{text.left - 1, text.top - 1, text.right + 1, text.bottom + 1}.Intersect(ClientRect()));
   }
+}
+
+// --- Screen readers ---------------------------------------------------------------------------------
+
+void TCheckBox::DescribeAccessible(platform::AccessibleInfo& info) const {
+  TWinControl::DescribeAccessible(info);
+  info.role = platform::AccessibleRole::CheckBox;
+  info.states |= platform::kAccCheckable;
+  if (Checked()) info.states |= platform::kAccChecked;
+  info.actions = {"click"};
+}
+
+bool TCheckBox::DoAccessibleAction(int part, int action) {
+  if (part >= 0 || action != 0 || !Enabled()) return false;
+  Click();
+  return true;
 }
 
 }  // namespace vcl

@@ -37,6 +37,10 @@ class TCheckBox : public TWinControl {
 
   void Paint(TCanvas& canvas) override;
 
+  // A check box whose one action toggles it as a click does.
+  void DescribeAccessible(platform::AccessibleInfo& info) const override;
+  bool DoAccessibleAction(int part, int action) override;
+
  protected:
   void TextChanged() override { Invalidate(); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/backend.h"
+#include "runtime/codepage.h"
 #include "vcl/controls/combo_list.h"
 #include "vcl/graphics/classic_paint.h"
 
@@ -257,6 +258,34 @@ void TComboBox::Paint(TCanvas& canvas) {
   DrawArrowGlyph(canvas, (r.left + r.right - 1) / 2 + shift, (r.top + r.bottom - 1) / 2 + shift,
                  ZoomedArrowWidth(7, GlyphZoom(CurrentPPI())), TArrowDirection::Down,
                  Enabled() ? clBtnText : clGrayText);
+}
+
+// --- Screen readers ---------------------------------------------------------------------------------
+
+void TComboBox::DescribeAccessible(platform::AccessibleInfo& info) const {
+  TCustomEdit::DescribeAccessible(info);
+  info.role = platform::AccessibleRole::ComboBox;
+  info.states |= platform::kAccExpandable | platform::kAccHasPopup;
+  if (DroppedDown()) info.states |= platform::kAccExpanded;
+  info.actions = {"press"};
+}
+
+void TComboBox::DescribeAccessiblePart(int index, platform::AccessibleInfo& info) const {
+  info.role = platform::AccessibleRole::ListItem;
+  info.name = AnsiToUtf8(items_.Strings(index));
+  info.states = platform::kAccEnabled | platform::kAccVisible | platform::kAccSelectable;
+  if (index == itemIndex_) info.states |= platform::kAccSelected;
+  info.actions = {"click"};
+}
+
+bool TComboBox::DoAccessibleAction(int part, int action) {
+  if (action != 0 || !Enabled()) return false;
+  if (part < 0) {
+    SetDroppedDown(!DroppedDown());
+  } else {
+    Choose(part);
+  }
+  return true;
 }
 
 }  // namespace vcl

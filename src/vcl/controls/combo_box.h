@@ -52,6 +52,13 @@ class TComboBox : public TCustomEdit {
   // The drop-down button, in control coordinates.
   TRect ButtonRect() const;
 
+  // A combo box with its text; its presets are list items, an item's action chooses it and the
+  // box's own opens or closes the list.
+  void DescribeAccessible(platform::AccessibleInfo& info) const override;
+  int AccessiblePartCount() const override { return items_.Count(); }
+  void DescribeAccessiblePart(int index, platform::AccessibleInfo& info) const override;
+  bool DoAccessibleAction(int part, int action) override;
+
   void Paint(TCanvas& canvas) override;
   void KeyDown(int& key, TShiftState shift) override;
   void KeyPress(char& key) override;

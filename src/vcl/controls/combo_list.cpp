@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "platform/backend.h"
+#include "runtime/codepage.h"
 #include "vcl/controls/combo_box.h"
+#include "vcl/forms/accessible_tree.h"
 #include "vcl/graphics/classic_paint.h"
 #include "vcl/graphics/draw_text.h"
 
@@ -106,6 +108,38 @@ void TComboList::SetHighlight(int index) {
   if (index == highlight_) return;
   highlight_ = index;
   Invalidate();
+  // Screen readers follow the highlight as the focus inside the list.
+  if (index >= 0 && AccessibilityListening()) {
+    const platform::AccessibleId item = TAccessibleTree::IdOfPart(TAccessibleTree::IdOf(*this), index);
+    NotifyAccessibleState(item, platform::kAccSelected, true);
+    NotifyAccessible(platform::AccessibleEvent::Kind::Focus, item);
+  }
+}
+
+// --- Screen readers ---------------------------------------------------------------------------------
+
+void TComboList::DescribeAccessible(platform::AccessibleInfo& info) const {
+  info.role = platform::AccessibleRole::List;
+  info.states = platform::kAccEnabled | platform::kAccVisible | platform::kAccShowing | platform::kAccModal;
+}
+
+void TComboList::DescribeAccessiblePart(int index, platform::AccessibleInfo& info) const {
+  info.role = platform::AccessibleRole::ListItem;
+  info.name = AnsiToUtf8(box_.ItemsRef().Strings(index));
+  info.states = platform::kAccEnabled | platform::kAccVisible | platform::kAccSelectable;
+  if (!ItemRect(index).Empty()) info.states |= platform::kAccShowing;
+  if (index == highlight_) info.states |= platform::kAccSelected | platform::kAccFocused;
+  info.actions = {"click"};
+}
+
+TRect TComboList::AccessiblePartScreenRect(int index) const {
+  return ItemRect(index).Offset(ScreenRect().left, ScreenRect().top);
+}
+
+bool TComboList::DoAccessibleAction(int part, int action) {
+  if (part < 0 || action != 0) return false;
+  Choose(part);
+  return true;
 }
 
 void TComboList::ScrollIntoView(int index) {

@@ -30,6 +30,13 @@ class TComboList : public TPopupSurface {
 
   void KeyDown(int key, unsigned state) override;
 
+  // A list whose items are its parts; an item's one action chooses it.
+  void DescribeAccessible(platform::AccessibleInfo& info) const override;
+  int AccessiblePartCount() const override { return Count(); }
+  void DescribeAccessiblePart(int index, platform::AccessibleInfo& info) const override;
+  TRect AccessiblePartScreenRect(int index) const override;
+  bool DoAccessibleAction(int part, int action) override;
+
   static constexpr int kScrollBarWidth = 16;
   static constexpr int kMinThumb = 8;
 

@@ -4,6 +4,7 @@
 
 #include "platform/backend.h"
 #include "runtime/codepage.h"
+#include "vcl/forms/accessible_tree.h"
 #include "vcl/forms/form.h"
 #include "vcl/forms/menu.h"
 #include "vcl/graphics/classic_paint.h"
@@ -85,6 +86,7 @@ void TCustomEdit::SetText(const AnsiString& text) {
 
 void TCustomEdit::Changed() {
   Invalidate();
+  AnnounceTextChange();
   if (Loading()) return;
   if (OnChange) OnChange(this);
 }
@@ -452,6 +454,60 @@ void TCustomEdit::PaintText(TCanvas& canvas) {
     }
   }
   canvas.SetClip(savedClip);
+}
+
+// --- Screen readers ---------------------------------------------------------------------------------
+
+void TCustomEdit::DescribeAccessible(platform::AccessibleInfo& info) const {
+  TWinControl::DescribeAccessible(info);
+  info.role = platform::AccessibleRole::Text;
+  info.name.clear();  // the text is the content, not the name
+  platform::AccessibleText text;
+  text.utf8 = AnsiToUtf8(model_.Text());
+  text.caret = model_.Caret();
+  text.selectionStart = model_.SelStart();
+  text.selectionEnd = model_.SelEnd();
+  text.editable = !readOnly_;
+  info.text = std::move(text);
+  info.states |= platform::kAccSingleLine | (readOnly_ ? platform::kAccReadOnly : platform::kAccEditable);
+  if (announcesChanges_) info.live = "polite";
+}
+
+bool TCustomEdit::SetAccessibleText(const AnsiString& text) {
+  if (readOnly_ || !Enabled()) return false;
+  PrepareModel();
+  model_.SelectAll();
+  const std::string_view line = FirstLine(text);
+  // Nothing new to put in: the whole text goes, as a delete over the selection does.
+  EditByUser([&] { return line.empty() ? model_.DeleteSelection() : model_.InsertText(line); });
+  return true;
+}
+
+bool TCustomEdit::SetAccessibleSelection(int start, int end) {
+  if (start < 0 || end < start || end > model_.Length()) return false;
+  SetSelection(start, end - start);
+  return true;
+}
+
+void TCustomEdit::AnnounceTextChange() {
+  const AnsiString& now = model_.Text();
+  if (now == announcedText_) return;
+  if (AccessibilityListening()) {
+    platform::AccessibleEvent event;
+    event.id = TAccessibleTree::IdOf(*this);
+    event.offset = 0;
+    if (!announcedText_.empty()) {
+      event.kind = platform::AccessibleEvent::Kind::TextRemoved;
+      event.text = AnsiToUtf8(announcedText_);
+      NotifyAccessible(event);
+    }
+    if (!now.empty()) {
+      event.kind = platform::AccessibleEvent::Kind::TextInserted;
+      event.text = AnsiToUtf8(now);
+      NotifyAccessible(event);
+    }
+  }
+  announcedText_ = now;
 }
 
 }  // namespace vcl

@@ -75,6 +75,17 @@ class TCustomEdit : public TWinControl {
   bool ShowsOwnContextMenu(TPoint screen) const override;
   void ContextMenu(TPoint screen) override;
 
+  // --- Screen readers ----------------------------------------------------------------------------
+  // A text named by its label (or hint), with its content, caret and selection. A new text from a
+  // screen reader comes in as a paste over the whole text does.
+  void DescribeAccessible(platform::AccessibleInfo& info) const override;
+  bool SetAccessibleText(const AnsiString& text) override;
+  bool SetAccessibleSelection(int start, int end) override;
+  // On: a screen reader speaks the box's new text wherever the focus is (a polite live region),
+  // for a box that shows a result.
+  bool AnnouncesChanges() const { return announcesChanges_; }
+  void SetAnnouncesChanges(bool on) { announcesChanges_ = on; }
+
  protected:
   // Where the text goes, in control coordinates: inside the border, less the room of buttons.
   virtual TRect EditRect() const;
@@ -86,6 +97,9 @@ class TCustomEdit : public TWinControl {
   // Types the user's key `c` into the model in place of the selection; false when MaxLength
   // leaves no room. The combo box completes the text here.
   virtual bool TypeIntoModel(char c) { return model_.TypeChar(c); }
+  // Tells screen readers that the text changed (as a whole: what it was went, the new came).
+  virtual void AnnounceTextChange();
+  const AnsiString& AnnouncedText() const { return announcedText_; }
   // The user has edited the model; `before` is the model's Revision() from before the edit.
   // Publishes the edit: OnChange when the text changed. The combo box also follows the text with
   // its choice.
@@ -135,6 +149,9 @@ class TCustomEdit : public TWinControl {
   std::uint64_t widthsSerial_ = 0;
   int lineHeight_ = 13;
   TPopupMenu* editMenu_ = nullptr;
+  bool announcesChanges_ = false;
+  // The text screen readers were last told of.
+  AnsiString announcedText_;
 };
 
 class TEdit : public TCustomEdit {

@@ -113,4 +113,19 @@ void TImage::ChangeScale(int M, int D) {
   Invalidate();
 }
 
+// --- Screen readers ---------------------------------------------------------------------------------
+
+void TImage::DescribeAccessible(platform::AccessibleInfo& info) const {
+  TGraphicControl::DescribeAccessible(info);
+  info.role = platform::AccessibleRole::PushButton;
+  info.name.clear();
+  info.actions = {"click"};
+}
+
+bool TImage::DoAccessibleAction(int part, int action) {
+  if (part >= 0 || action != 0 || !OnClick || !Enabled()) return false;
+  Click();
+  return true;
+}
+
 }  // namespace vcl

@@ -25,6 +25,11 @@ class TImage : public TGraphicControl {
   void SetStretch(bool on);
 
   void Paint(TCanvas& canvas) override;
+
+  // A push button named by its hint when clicking it does something; a picture otherwise.
+  void DescribeAccessible(platform::AccessibleInfo& info) const override;
+  bool AccessibleIgnored() const override { return !OnClick; }
+  bool DoAccessibleAction(int part, int action) override;
   // Besides the bounds, the picture is drawn larger by the whole factor of the new resolution
   // (every pixel a square block), which keeps its hard edges; at 1.25 or 1.5 it stays as drawn.
   void ChangeScale(int M, int D) override;

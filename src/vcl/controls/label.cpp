@@ -106,4 +106,32 @@ void TLabel::Paint(TCanvas& canvas) {
   DrawControlText(canvas, r, Caption(), TextFlags(), Enabled());
 }
 
+// --- Screen readers ---------------------------------------------------------------------------------
+
+void TLabel::DescribeAccessible(platform::AccessibleInfo& info) const {
+  TGraphicControl::DescribeAccessible(info);
+  // '&' marks the access key and is not read.
+  if (showAccelChar_) {
+    std::string name;
+    for (std::size_t i = 0; i < info.name.size(); ++i) {
+      if (info.name[i] == '&' && i + 1 < info.name.size()) ++i;
+      name += info.name[i];
+    }
+    info.name = name;
+  }
+  if (OnClick) {
+    info.role = platform::AccessibleRole::Link;
+    info.actions = {"jump"};
+    info.states |= platform::kAccFocusable;
+  } else {
+    info.role = platform::AccessibleRole::Label;
+  }
+}
+
+bool TLabel::DoAccessibleAction(int part, int action) {
+  if (part >= 0 || action != 0 || !OnClick || !Enabled()) return false;
+  Click();
+  return true;
+}
+
 }  // namespace vcl

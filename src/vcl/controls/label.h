@@ -40,6 +40,15 @@ class TLabel : public TGraphicControl {
 
   void Paint(TCanvas& canvas) override;
 
+  // The control the label names for screen readers (and, classically, focuses on its access key).
+  TWinControl* FocusControl() const { return focusControl_.Get(); }
+  void SetFocusControl(TWinControl* control) { focusControl_ = control; }
+
+  // Static text, or a link when clicking it does something.
+  void DescribeAccessible(platform::AccessibleInfo& info) const override;
+  const TControl* AccessibleLabelTarget() const override { return focusControl_.Get(); }
+  bool DoAccessibleAction(int part, int action) override;
+
  protected:
   void TextChanged() override;
   void AdjustSize() override;
@@ -53,6 +62,7 @@ class TLabel : public TGraphicControl {
   bool wordWrap_ = false;
   TAlignment alignment_ = TAlignment::taLeftJustify;
   TTextLayout layout_ = TTextLayout::tlTop;
+  TTracked<TWinControl> focusControl_;
 };
 
 }  // namespace vcl

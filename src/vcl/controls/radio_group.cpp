@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/backend.h"
+#include "runtime/codepage.h"
+#include "vcl/forms/accessible_tree.h"
 #include "vcl/forms/form.h"
 #include "vcl/graphics/classic_paint.h"
 #include "vcl/graphics/draw_text.h"
@@ -43,8 +45,19 @@ void TRadioGroup::SetItemIndex(int index) {
   }
   index = std::clamp(index, -1, items_.Count() - 1);
   if (index == itemIndex_) return;
+  const int old = itemIndex_;
   itemIndex_ = index;
   Invalidate();
+  if (AccessibilityListening()) {
+    const platform::AccessibleId self = TAccessibleTree::IdOf(*this);
+    if (old >= 0) NotifyAccessibleState(TAccessibleTree::IdOfPart(self, old), platform::kAccChecked, false);
+    if (index >= 0) {
+      const platform::AccessibleId item = TAccessibleTree::IdOfPart(self, index);
+      NotifyAccessibleState(item, platform::kAccChecked, true);
+      // The focus moves with the check, inside the focused group.
+      if (Focused()) NotifyAccessible(platform::AccessibleEvent::Kind::Focus, item);
+    }
+  }
   Click();
 }
 
@@ -195,6 +208,51 @@ void TRadioGroup::Paint(TCanvas& canvas) {
       DrawFocusRect(canvas, TRect{text.left - 1, text.top - 1, text.right + 1, text.bottom + 1}.Intersect(button));
     }
   }
+}
+
+// --- Screen readers ---------------------------------------------------------------------------------
+
+void TRadioGroup::DescribeAccessible(platform::AccessibleInfo& info) const {
+  TCustomControl::DescribeAccessible(info);
+  info.role = platform::AccessibleRole::Grouping;
+  // The caption's padding is for the eye.
+  const std::size_t first = info.name.find_first_not_of(' ');
+  info.name = first == std::string::npos ? std::string() : info.name.substr(first);
+  while (!info.name.empty() && info.name.back() == ' ') info.name.pop_back();
+  // The items take the focus, not the group.
+  info.states &= ~(platform::kAccFocusable | platform::kAccFocused);
+}
+
+void TRadioGroup::DescribeAccessiblePart(int index, platform::AccessibleInfo& info) const {
+  platform::AccessibleInfo group;
+  TCustomControl::DescribeAccessible(group);
+  info.role = platform::AccessibleRole::RadioButton;
+  info.name = AnsiToUtf8(items_.Strings(index));
+  info.states = (group.states &
+                 (platform::kAccEnabled | platform::kAccVisible | platform::kAccShowing | platform::kAccFocusable)) |
+                platform::kAccCheckable;
+  if (index == itemIndex_) info.states |= platform::kAccChecked;
+  if (Focused() && index == FocusedItem()) info.states |= platform::kAccFocused;
+  info.description = AnsiToUtf8(Hint());
+  info.actions = {"click"};
+}
+
+TRect TRadioGroup::AccessiblePartScreenRect(int index) const {
+  const TRect r = AccessibleScreenRect();
+  if (r.Empty()) return {};
+  return ButtonRect(index).Offset(r.left, r.top);
+}
+
+bool TRadioGroup::DoAccessibleAction(int part, int action) {
+  if (part < 0 || action != 0 || !Enabled()) return false;
+  SetItemIndex(part);
+  return true;
+}
+
+platform::AccessibleId TRadioGroup::AccessibleFocusId() const {
+  const int item = FocusedItem();
+  const platform::AccessibleId self = TAccessibleTree::IdOf(*this);
+  return item >= 0 ? TAccessibleTree::IdOfPart(self, item) : self;
 }
 
 }  // namespace vcl

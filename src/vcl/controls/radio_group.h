@@ -34,6 +34,15 @@ class TRadioGroup : public TCustomControl {
 
   void Paint(TCanvas& canvas) override;
 
+  // A group named by its caption, its items radio buttons; an item's one action selects it as a
+  // click does, and the focus is on the checked item.
+  void DescribeAccessible(platform::AccessibleInfo& info) const override;
+  int AccessiblePartCount() const override { return items_.Count(); }
+  void DescribeAccessiblePart(int index, platform::AccessibleInfo& info) const override;
+  TRect AccessiblePartScreenRect(int index) const override;
+  bool DoAccessibleAction(int part, int action) override;
+  platform::AccessibleId AccessibleFocusId() const override;
+
  protected:
   void TextChanged() override { Invalidate(); }
   void Loaded() override;

@@ -88,6 +88,8 @@ class TShape : public TGraphicControl {
   TShapePen* Pen() { return &pen_; }
   TShapeBrush* Brush() { return &brush_; }
 
+  // Drawing only: nothing for a screen reader.
+  bool AccessibleIgnored() const override { return true; }
   void Paint(TCanvas& canvas) override;
 
  private:

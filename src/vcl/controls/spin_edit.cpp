@@ -6,6 +6,7 @@
 
 #include "platform/backend.h"
 #include "runtime/sysutils.h"
+#include "vcl/forms/accessible_tree.h"
 #include "vcl/graphics/classic_paint.h"
 
 namespace vcl {
@@ -204,6 +205,30 @@ void TSpinEdit::Paint(TCanvas& canvas) {
     DrawArrowGlyph(canvas, (r.left + r.right - 1) / 2 + shift, (r.top + r.bottom - 1) / 2 + shift,
                    ZoomedArrowWidth(5, GlyphZoom(CurrentPPI())),
                    b == TSpinButton::Up ? TArrowDirection::Up : TArrowDirection::Down, glyph);
+  }
+}
+
+// --- Screen readers ---------------------------------------------------------------------------------
+
+void TSpinEdit::DescribeAccessible(platform::AccessibleInfo& info) const {
+  TCustomEdit::DescribeAccessible(info);
+  info.role = platform::AccessibleRole::SpinButton;
+  info.value = platform::AccessibleValue{static_cast<double>(Value()), static_cast<double>(minValue_),
+                                         static_cast<double>(maxValue_), static_cast<double>(increment_)};
+}
+
+bool TSpinEdit::SetAccessibleValue(double value) {
+  if (ReadOnly() || !Enabled() || !(value == value)) return false;
+  const double clamped = std::clamp(value, -2147483648.0, 2147483647.0);
+  SetValue(CheckValue(static_cast<std::int64_t>(clamped)));
+  return true;
+}
+
+void TSpinEdit::AnnounceTextChange() {
+  const bool changed = Text() != AnnouncedText();
+  TCustomEdit::AnnounceTextChange();
+  if (changed && AccessibilityListening()) {
+    NotifyAccessible(platform::AccessibleEvent::Kind::ValueChanged, TAccessibleTree::IdOf(*this));
   }
 }
 

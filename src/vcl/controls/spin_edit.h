@@ -33,6 +33,10 @@ class TSpinEdit : public TCustomEdit {
   // `v` limited to the range, unless MinValue equals MaxValue.
   std::int32_t CheckValue(std::int64_t v) const;
 
+  // A spin button with its value, whose value a screen reader sets as the buttons do.
+  void DescribeAccessible(platform::AccessibleInfo& info) const override;
+  bool SetAccessibleValue(double value) override;
+
   void Paint(TCanvas& canvas) override;
   void KeyDown(int& key, TShiftState shift) override;
   void KeyPress(char& key) override;
@@ -52,6 +56,7 @@ class TSpinEdit : public TCustomEdit {
   static constexpr int kButtonWidth = 15;  // at 96 dpi; whole factors more from 192 (GlyphZoom)
 
  protected:
+  void AnnounceTextChange() override;
   TRect EditRect() const override;
   bool OnButton(TPoint p) const override { return ButtonsRect().Contains(p); }
 

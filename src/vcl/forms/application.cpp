@@ -28,9 +28,11 @@ TApplication::TApplication(TComponent* owner) : TComponent(owner) {
   HintWindowClass = &THintWindow::StaticClass();
   gScreen = TScreen();
   Screen = &gScreen;
+  platform::Current().Accessibility().SetTree(&accessibleTree_);
 }
 
 TApplication::~TApplication() {
+  platform::Current().Accessibility().SetTree(nullptr);
   CancelHint();
   // Forms and the hint window are owned components; they go with us. Drop the globals after.
   DestroyOwned();
@@ -129,6 +131,15 @@ void TApplication::UnregisterWindow(platform::WindowId id) {
 TNativeWindow* TApplication::WindowOf(platform::WindowId id) const {
   auto it = windows_.find(id);
   return it == windows_.end() ? nullptr : it->second;
+}
+
+std::vector<TNativeWindow*> TApplication::Windows() const {
+  std::vector<std::pair<platform::WindowId, TNativeWindow*>> byId(windows_.begin(), windows_.end());
+  std::sort(byId.begin(), byId.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<TNativeWindow*> out;
+  out.reserve(byId.size());
+  for (const auto& entry : byId) out.push_back(entry.second);
+  return out;
 }
 
 TNativeWindow* TApplication::ModalPopup() const {

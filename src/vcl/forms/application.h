@@ -6,6 +6,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "vcl/forms/accessible_tree.h"
 #include "vcl/forms/form.h"
 #include "vcl/forms/hint_window.h"
 #include "vcl/graphics/bitmap.h"
@@ -84,6 +85,8 @@ class TApplication : public TComponent {
   void UnregisterWindow(platform::WindowId id);
   // The object that owns a window of the backend, or nullptr.
   TNativeWindow* WindowOf(platform::WindowId id) const;
+  // Every window's object, in the order the windows were made.
+  std::vector<TNativeWindow*> Windows() const;
   // The pop-up that takes the keyboard while it is open (a menu or a drop-down list).
   TNativeWindow* ModalPopup() const;
   void SetModalPopup(TNativeWindow* popup) { modalPopup_ = popup ? popup->WindowId() : 0; }
@@ -115,6 +118,8 @@ class TApplication : public TComponent {
 
   AnsiString title_;
   TIcon icon_;
+  // What screen readers walk; the backend asks it from the event loop.
+  TAccessibleTree accessibleTree_;
   TTracked<TCustomForm> mainForm_;
   bool terminated_ = false;
 

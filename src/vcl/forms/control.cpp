@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "runtime/codepage.h"
+#include "vcl/forms/accessible_tree.h"
 #include "vcl/forms/application.h"
 #include "vcl/forms/form.h"
 #include "vcl/forms/menu.h"
@@ -145,6 +147,40 @@ bool TControl::Showing() const {
   for (const TControl* c = this; c; c = c->parent_) {
     if (!c->visible_) return false;
   }
+  return true;
+}
+
+// --- Screen readers ---------------------------------------------------------------------------------
+
+void TControl::DescribeAccessible(platform::AccessibleInfo& info) const {
+  info.role = platform::AccessibleRole::Panel;
+  info.name = AnsiToUtf8(Caption());
+  bool enabled = true;
+  for (const TControl* c = this; c; c = c->parent_) enabled = enabled && c->enabled_;
+  if (enabled) info.states |= platform::kAccEnabled;
+  if (visible_) info.states |= platform::kAccVisible;
+  const TCustomForm* form = ParentForm();
+  if (Showing() && form && form->Visible()) info.states |= platform::kAccShowing;
+}
+
+TRect TControl::AccessibleScreenRect() const {
+  const TCustomForm* form = ParentForm();
+  if (!Showing() || !form || !form->Visible()) return {};
+  const TPoint origin = ClientOrigin();
+  return Bounds(origin.x, origin.y, Width(), Height());
+}
+
+platform::AccessibleId TControl::AccessibleFocusId() const { return TAccessibleTree::IdOf(*this); }
+
+void TWinControl::DescribeAccessible(platform::AccessibleInfo& info) const {
+  TControl::DescribeAccessible(info);
+  if (TabStop() && CanFocus()) info.states |= platform::kAccFocusable;
+  if (Focused()) info.states |= platform::kAccFocused;
+}
+
+bool TWinControl::FocusAccessible() {
+  if (!CanFocus()) return false;
+  SetFocus();
   return true;
 }
 

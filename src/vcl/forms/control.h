@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vcl/core/component.h"
+#include "vcl/forms/accessible.h"
 #include "vcl/graphics/canvas.h"
 #include "vcl/graphics/font.h"
 
@@ -42,7 +43,7 @@ using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, i
 using TKeyEvent = std::function<void(TObject* Sender, int& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
 
-class TControl : public TComponent {
+class TControl : public TComponent, public TAccessibleObject {
   VCL_CLASS_INFO
  public:
   explicit TControl(TComponent* owner);
@@ -148,6 +149,19 @@ class TControl : public TComponent {
   // True for controls that keep their own window-like behaviour (focus, children).
   virtual bool IsWindowed() const { return false; }
 
+  // --- Screen readers --------------------------------------------------------------------------
+  // A panel named by its caption, enabled, visible and showing as the control is; controls of
+  // other kinds say more.
+  void DescribeAccessible(platform::AccessibleInfo& info) const override;
+  TRect AccessibleScreenRect() const override;
+  // Drawing only, nothing to read (shapes): left out of the tree.
+  virtual bool AccessibleIgnored() const { return false; }
+  // The control this one names (a label's), or nullptr.
+  virtual const TControl* AccessibleLabelTarget() const { return nullptr; }
+  // The object a screen reader is told has the focus when this control has it (a radio group's
+  // checked item).
+  virtual platform::AccessibleId AccessibleFocusId() const;
+
   // --- Resolution ----------------------------------------------------------------------------
   // Scales position and size by M / D (the right and bottom edges are scaled, so that controls
   // that touch keep touching) and a font of the control's own; a font taken from the parent
@@ -198,6 +212,9 @@ class TControl : public TComponent {
   TCursor cursor_ = crDefault;
   TTracked<TPopupMenu> popupMenu_;
   int currentPPI_ = 96;
+  // Given by the accessible tree on first use.
+  friend class TAccessibleTree;
+  mutable platform::AccessibleId accessibleId_ = 0;
 };
 
 // Controls that draw inside their parent and have no focus: labels, shapes, pictures.
@@ -267,6 +284,9 @@ class TWinControl : public TControl {
 
   void Paint(TCanvas& canvas) override;
   void ChangeScale(int M, int D) override;
+
+  void DescribeAccessible(platform::AccessibleInfo& info) const override;
+  bool FocusAccessible() override;
 
  protected:
   void ParentFontChanged() override;

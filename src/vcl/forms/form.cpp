@@ -89,6 +89,17 @@ void TCustomForm::AfterConstruction() {
   if (OnCreate) OnCreate(this);
 }
 
+void TCustomForm::DescribeAccessible(platform::AccessibleInfo& info) const {
+  TCustomControl::DescribeAccessible(info);
+  info.role = platform::AccessibleRole::Frame;
+  // The caption's padding is for the eye.
+  const std::size_t first = info.name.find_first_not_of(' ');
+  info.name = first == std::string::npos ? std::string() : info.name.substr(first);
+  while (!info.name.empty() && info.name.back() == ' ') info.name.pop_back();
+  info.states &= ~platform::kAccFocusable;
+  if (active_) info.states |= platform::kAccActive;
+}
+
 void TCustomForm::ChangeScale(int M, int D) {
   if (M == D || M <= 0 || D <= 0) return;
   const TRect before = BoundsRect();

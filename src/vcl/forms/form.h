@@ -56,6 +56,9 @@ class TCustomForm : public TCustomControl, public TNativeWindow {
   // The client size and the font scale; the place on the screen does not.
   void ChangeScale(int M, int D) override;
 
+  // A frame named by its caption, active while it has the keyboard.
+  void DescribeAccessible(platform::AccessibleInfo& info) const override;
+
   // --- Life ----------------------------------------------------------------------------------
   void Show();
   // The form's window, created first (and left hidden) when the form has none yet.
@@ -131,6 +134,8 @@ class TCustomForm : public TCustomControl, public TNativeWindow {
   void FollowWindow(TPoint origin);
   // Lost the activation or went off the screen: pop-ups and the hint close.
   void LeftBehind();
+  // Tells screen readers that the control has the focus.
+  void AnnounceFocus(const TWinControl& control);
 
   TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
   int pixelsPerInch_ = 96;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vcl/forms/accessible_tree.h"
 #include "vcl/forms/application.h"
 #include "vcl/graphics/draw_text.h"
 
@@ -79,8 +80,10 @@ void THintWindow::ShowNoActivate() {
   dirty_ = true;
   Flush();
   backend.Show(WindowId(), false);
+  const bool wasShown = shown_;
   shown_ = true;
   SetVisible(true);
+  if (!wasShown) AnnounceShown(true);
 }
 
 void THintWindow::ReleaseHandle() {
@@ -88,6 +91,26 @@ void THintWindow::ReleaseHandle() {
   shown_ = false;
   SetVisible(false);
   if (HasWindow()) platform::Current().Hide(WindowId());
+  AnnounceShown(false);
+}
+
+// Screen readers hear of a tool tip as a window that comes and goes.
+void THintWindow::AnnounceShown(bool shown) {
+  if (!AccessibilityListening()) return;
+  const platform::AccessibleId id = TAccessibleTree::IdOf(*this);
+  if (shown) NotifyAccessible(platform::AccessibleEvent::Kind::WindowShown, id);
+  platform::AccessibleEvent child;
+  child.kind = shown ? platform::AccessibleEvent::Kind::ChildAdded : platform::AccessibleEvent::Kind::ChildRemoved;
+  child.id = TAccessibleTree::kRootId;
+  child.child = id;
+  NotifyAccessible(child);
+  if (!shown) NotifyAccessible(platform::AccessibleEvent::Kind::WindowHidden, id);
+}
+
+void THintWindow::DescribeAccessible(platform::AccessibleInfo& info) const {
+  TCustomControl::DescribeAccessible(info);
+  info.role = platform::AccessibleRole::ToolTip;
+  if (shown_) info.states |= platform::kAccShowing;
 }
 
 void THintWindow::TextChanged() { dirty_ = true; }

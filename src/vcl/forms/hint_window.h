@@ -45,6 +45,10 @@ class THintWindow : public TCustomControl, public TNativeWindow {
   void HandleEvent(const platform::Event& event) override;
   void Flush() override;
 
+  // A tool tip with the hint's text, on the screen while shown.
+  void DescribeAccessible(platform::AccessibleInfo& info) const override;
+  TRect AccessibleScreenRect() const override { return shown_ ? BoundsRect() : TRect{}; }
+
  protected:
   virtual void CreateParams(TCreateParams& params);
   void Paint(TCanvas& canvas) override;
@@ -54,6 +58,8 @@ class THintWindow : public TCustomControl, public TNativeWindow {
   void DefaultHandler(TMessage& msg) override;
 
  private:
+  void AnnounceShown(bool shown);
+
   TBitmap picture_;
   TControlStyle controlStyle_;
   bool shown_ = false;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "runtime/codepage.h"
+#include "vcl/forms/accessible_tree.h"
 #include "vcl/forms/application.h"
 #include "vcl/forms/form.h"
 #include "vcl/forms/menu.h"
@@ -96,11 +97,18 @@ void TCustomForm::HandleEvent(const platform::Event& event) {
       active_ = true;
       if (Screen) Screen->SetActiveForm(this);
       if (activeControl_) activeControl_->Invalidate();
+      if (AccessibilityListening()) {
+        NotifyAccessible(platform::AccessibleEvent::Kind::WindowActivated, TAccessibleTree::IdOf(*this));
+        if (activeControl_) AnnounceFocus(*activeControl_);
+      }
       break;
     case T::FocusOut:
       active_ = false;
       if (activeControl_) activeControl_->Invalidate();
       LeftBehind();
+      if (AccessibilityListening()) {
+        NotifyAccessible(platform::AccessibleEvent::Kind::WindowDeactivated, TAccessibleTree::IdOf(*this));
+      }
       break;
     case T::Hidden:
       LeftBehind();
@@ -344,12 +352,24 @@ void TCustomForm::SetActiveControl(TWinControl* control) {
   TWinControl* old = activeControl_;
   activeControl_ = control;
   if (old) {
+    if (AccessibilityListening()) NotifyAccessibleState(old->AccessibleFocusId(), platform::kAccFocused, false);
     TTracked<TWinControl> incoming(control);
     old->DoExit();
     if (control && !incoming) return;
     if (activeControl_ != control) return;  // the exit handler moved the focus elsewhere
   }
-  if (control) control->DoEnter();
+  if (!control) return;
+  TTracked<TWinControl> entered(control);
+  control->DoEnter();
+  if (entered && activeControl_ == control && active_) AnnounceFocus(*control);
+}
+
+// Screen readers follow the focus by these two events; a window without the keyboard has none.
+void TCustomForm::AnnounceFocus(const TWinControl& control) {
+  if (!AccessibilityListening()) return;
+  const platform::AccessibleId id = control.AccessibleFocusId();
+  NotifyAccessibleState(id, platform::kAccFocused, true);
+  NotifyAccessible(platform::AccessibleEvent::Kind::Focus, id);
 }
 
 void TCustomForm::SelectNext(bool forward) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/codepage.h"
+#include "vcl/forms/accessible_tree.h"
 #include "vcl/forms/menu.h"
 #include "vcl/graphics/classic_paint.h"
 #include "vcl/graphics/draw_text.h"
@@ -95,6 +97,51 @@ void TMenuPopup::SetHighlight(int index) {
   if (index == highlight_) return;
   highlight_ = index;
   Invalidate();
+  // Screen readers follow the highlight as the focus inside the menu.
+  if (index >= 0 && AccessibilityListening()) {
+    const platform::AccessibleId item = TAccessibleTree::IdOfPart(TAccessibleTree::IdOf(*this), index);
+    NotifyAccessibleState(item, platform::kAccSelected, true);
+    NotifyAccessible(platform::AccessibleEvent::Kind::Focus, item);
+  }
+}
+
+// --- Screen readers ---------------------------------------------------------------------------------
+
+void TMenuPopup::DescribeAccessible(platform::AccessibleInfo& info) const {
+  info.role = platform::AccessibleRole::PopupMenu;
+  info.states = platform::kAccEnabled | platform::kAccVisible | platform::kAccShowing | platform::kAccModal;
+}
+
+void TMenuPopup::DescribeAccessiblePart(int index, platform::AccessibleInfo& info) const {
+  const TMenuItem* item = entries_[static_cast<std::size_t>(index)].item;
+  if (!item) return;
+  if (item->IsLine()) {
+    info.role = platform::AccessibleRole::Separator;
+    info.states = platform::kAccEnabled | platform::kAccVisible | platform::kAccShowing;
+    return;
+  }
+  info.role = platform::AccessibleRole::MenuItem;
+  // '&' marks the access key and is not read.
+  AnsiString caption;
+  for (char c : item->Caption()) {
+    if (c != '&') caption += c;
+  }
+  info.name = AnsiToUtf8(caption);
+  info.states = platform::kAccVisible | platform::kAccShowing | platform::kAccSelectable;
+  if (item->Enabled()) info.states |= platform::kAccEnabled;
+  if (index == highlight_) info.states |= platform::kAccSelected | platform::kAccFocused;
+  info.actions = {"click"};
+}
+
+TRect TMenuPopup::AccessiblePartScreenRect(int index) const {
+  const TRect row = entries_[static_cast<std::size_t>(index)].rect;
+  return row.Offset(ScreenRect().left, ScreenRect().top);
+}
+
+bool TMenuPopup::DoAccessibleAction(int part, int action) {
+  if (part < 0 || action != 0 || !Choosable(part)) return false;
+  Choose(part);
+  return true;
 }
 
 void TMenuPopup::MoveHighlight(int step) {

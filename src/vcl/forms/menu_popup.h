@@ -35,6 +35,13 @@ class TMenuPopup : public TPopupSurface {
   // the first and last, Enter chooses, Escape closes.
   void KeyDown(int key, unsigned state) override;
 
+  // A pop-up menu whose items are its parts; an item's one action chooses it.
+  void DescribeAccessible(platform::AccessibleInfo& info) const override;
+  int AccessiblePartCount() const override { return static_cast<int>(entries_.size()); }
+  void DescribeAccessiblePart(int index, platform::AccessibleInfo& info) const override;
+  TRect AccessiblePartScreenRect(int index) const override;
+  bool DoAccessibleAction(int part, int action) override;
+
   // Metrics of the classic look.
   static constexpr int kBorder = 3;      // raised edge and a pixel of padding
   static constexpr int kCheckArea = 18;  // left of the caption

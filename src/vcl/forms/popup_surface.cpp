@@ -1,5 +1,6 @@
 #include "vcl/forms/popup_surface.h"
 
+#include "vcl/forms/accessible_tree.h"
 #include "vcl/forms/application.h"
 
 namespace vcl {
@@ -22,8 +23,17 @@ void TPopupSurface::Open(const TRect& screenRect, bool modal) {
   open_ = true;
   modal_ = modal;
   dirty_ = true;
+  accessibleId_ = 0;
   Flush();
   backend.Show(WindowId(), false);
+  if (AccessibilityListening()) {
+    platform::AccessibleEvent shown;
+    shown.kind = platform::AccessibleEvent::Kind::ChildAdded;
+    shown.id = TAccessibleTree::kRootId;
+    shown.child = TAccessibleTree::IdOf(*this);
+    NotifyAccessible(shown);
+    NotifyAccessible(platform::AccessibleEvent::Kind::WindowShown, shown.child);
+  }
   if (modal) {
     backend.GrabPointer(WindowId());
     if (Application) Application->SetModalPopup(this);
@@ -40,6 +50,14 @@ void TPopupSurface::Close() {
   }
   modal_ = false;
   backend.Hide(WindowId());
+  if (accessibleId_ && AccessibilityListening()) {
+    NotifyAccessible(platform::AccessibleEvent::Kind::WindowHidden, accessibleId_);
+    platform::AccessibleEvent gone;
+    gone.kind = platform::AccessibleEvent::Kind::ChildRemoved;
+    gone.id = TAccessibleTree::kRootId;
+    gone.child = accessibleId_;
+    NotifyAccessible(gone);
+  }
   Closed();
 }
 

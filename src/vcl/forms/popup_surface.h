@@ -3,13 +3,14 @@
 // press anywhere outside reaches it and can close it, and it takes the keyboard from the form.
 #pragma once
 
+#include "vcl/forms/accessible.h"
 #include "vcl/forms/native_window.h"
 #include "vcl/graphics/bitmap.h"
 #include "vcl/graphics/canvas.h"
 
 namespace vcl {
 
-class TPopupSurface : public TNativeWindow {
+class TPopupSurface : public TNativeWindow, public TAccessibleObject {
  public:
   TPopupSurface();
   ~TPopupSurface() override;
@@ -20,6 +21,9 @@ class TPopupSurface : public TNativeWindow {
   void Close();
   bool IsOpen() const { return open_; }
   TRect ScreenRect() const { return screenRect_; }
+  TRect AccessibleScreenRect() const override { return open_ ? screenRect_ : TRect{}; }
+  // The id screen readers know this opening by; 0 until the tree gives one.
+  platform::AccessibleId AccessibleIdGiven() const { return accessibleId_; }
   void Invalidate() { dirty_ = true; }
 
   void HandleEvent(const platform::Event& event) override;
@@ -47,6 +51,9 @@ class TPopupSurface : public TNativeWindow {
   bool open_ = false;
   bool modal_ = false;
   bool dirty_ = false;
+  // Each opening is a new object for screen readers; the tree gives the id on first use.
+  friend class TAccessibleTree;
+  mutable platform::AccessibleId accessibleId_ = 0;
 };
 
 }  // namespace vcl
