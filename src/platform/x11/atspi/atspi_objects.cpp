@@ -731,7 +731,9 @@ int SetCurrentValue(sd_bus*, const char* path, const char*, const char*, sd_bus_
   AtspiObjects& self = Self(userdata);
   const AccessibleId id = self.IdOf(path);
   if (!self.Describe(id)) return Gone(error);
-  if (!self.tree() || !self.tree()->SetValue(id, wanted)) return Refused(error, "The value was not taken.");
+  // A value the program refuses leaves the old one, to be read back: libatspi fails on an error
+  // reply to a property's Set.
+  if (self.tree()) self.tree()->SetValue(id, wanted);
   return 0;
 }
 
