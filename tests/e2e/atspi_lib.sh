@@ -38,7 +38,7 @@ start_session_bus() {
 
 # start_a11y_launcher: the launcher on the test's session bus, its accessibility bus under WORK,
 # not announced on the shared display (no DISPLAY); returns once it owns org.a11y.Bus, with
-# A11Y_ADDRESS set and LAUNCHER_PID.
+# A11Y_ADDRESS set, LAUNCHER_PID and A11Y_BUS_PID.
 start_a11y_launcher() {
   mkdir -p "$WORK/runtime"
   chmod 700 "$WORK/runtime"
@@ -50,6 +50,10 @@ start_a11y_launcher() {
     (($(now_ms) < deadline)) || fail "the launcher did not take org.a11y.Bus"
     sleep 0.02
   done
+  # The launcher's bus outlives a launcher that is killed: it ends with the test too.
+  A11Y_BUS_PID=$(pgrep -P "$LAUNCHER_PID" -x dbus-daemon | head -n 1)
+  [[ -n $A11Y_BUS_PID ]] || fail "the launcher started no accessibility bus"
+  STARTED_PIDS+=("$A11Y_BUS_PID")
   A11Y_ADDRESS=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
     org.a11y.Bus.GetAddress | tr -d ' ')
   [[ $A11Y_ADDRESS == unix:* ]] || fail "no accessibility bus address: '$A11Y_ADDRESS'"

@@ -67,9 +67,9 @@ wait_present atspi-driver true "the driver is on the desktop again"
 
 step "a frozen registry and accessibility bus block nothing"
 registry_pid=$(a11y_bus_pid org.a11y.atspi.Registry)
-a11y_bus_daemon=$(pgrep -P "$LAUNCHER_PID" -x dbus-daemon | head -n 1)
-[[ -n $registry_pid && -n $a11y_bus_daemon ]] || fail "no registry ($registry_pid) or bus ($a11y_bus_daemon)"
-kill -STOP "$registry_pid" "$a11y_bus_daemon"
+[[ -n $registry_pid ]] || fail "no registry on the accessibility bus"
+STARTED_PIDS+=("$registry_pid")
+kill -STOP "$registry_pid" "$A11Y_BUS_PID"
 # Events pile up behind a bus that reads nothing: far more than a socket holds.
 start=$(now_ms)
 driver flood 3000
@@ -80,7 +80,7 @@ window=$(awk '/^ready / {print $2}' "$DRIVER_LOG" | tail -n 1)
 xdotool windowmove "$window" 420 300
 wait_driver_match '^moved 420 300$' 3 "the driver's window moved"
 wait_screen_colour 430 310 006060 8 "the driver's window is painted where it moved"
-kill -CONT "$registry_pid" "$a11y_bus_daemon"
+kill -CONT "$registry_pid" "$A11Y_BUS_PID"
 driver ping
 wait_driver_match '^pong$' 2 "the driver answers after the thaw" 3
 stop_atspi_driver
