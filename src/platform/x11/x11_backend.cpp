@@ -43,6 +43,7 @@ X11Backend::X11Backend(std::unique_ptr<Connection> connection, std::unique_ptr<F
       screen_(*connection_),
       urls_(loop_),
       tray_(*connection_, loop_, [this](Event event) { queue_.push_back(std::move(event)); }),
+      accessibility_(loop_, clipboard_),
       fonts_(std::move(fonts)) {
   // Timers fire when asked, not up to 50 µs later: a fade paces itself by 1 ms sleeps, and the
   // default slack would add to every step.
@@ -54,6 +55,9 @@ X11Backend::X11Backend(std::unique_ptr<Connection> connection, std::unique_ptr<F
     auto it = windows_.find(id);
     return it != windows_.end() && !it->second->destroyed();
   });
+
+  // Whether a screen reader is on is asked here and answered in the event loop.
+  accessibility_.Start();
 
   handlers_[KeyPress] = &X11Backend::OnKey;
   handlers_[KeyRelease] = &X11Backend::OnKey;

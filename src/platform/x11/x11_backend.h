@@ -14,6 +14,7 @@
 #include "platform/x11/xlib.h"
 // xlib.h first: it removes macros that would clash with the names in backend.h.
 #include "platform/backend.h"
+#include "platform/x11/atspi/atspi_bridge.h"
 #include "platform/x11/click_counter.h"
 #include "platform/x11/clipboard.h"
 #include "platform/x11/connection.h"
@@ -67,6 +68,8 @@ class X11Backend final : public Backend {
 
   TrayService& Tray() override { return tray_; }
 
+  AccessibilityService& Accessibility() override { return accessibility_; }
+
   FontService& Fonts() override { return *fonts_; }
 
  private:
@@ -106,6 +109,7 @@ class X11Backend final : public Backend {
   ScreenQueries screen_;
   UrlOpener urls_;
   x11::Tray tray_;
+  AtspiBridge accessibility_;
   std::unique_ptr<FontService> fonts_;
   std::unordered_map<::Window, std::unique_ptr<NativeWindow>> windows_;
   std::deque<Event> queue_;

@@ -15,6 +15,19 @@ std::shared_ptr<BusConnection> BusConnection::OpenSession(EventLoop& loop) {
   return connection;
 }
 
+std::shared_ptr<BusConnection> BusConnection::OpenAddress(EventLoop& loop, const std::string& address) {
+  sd_bus* bus = nullptr;
+  if (sd_bus_new(&bus) < 0 || !bus) return nullptr;
+  // As sd_bus_open_user: the connection and the Hello go on in the event loop.
+  if (sd_bus_set_address(bus, address.c_str()) < 0 || sd_bus_set_bus_client(bus, 1) < 0 || sd_bus_start(bus) < 0) {
+    sd_bus_unref(bus);
+    return nullptr;
+  }
+  auto connection = std::make_shared<BusConnection>(Private{}, loop, bus);
+  if (connection->fd_ < 0) return nullptr;
+  return connection;
+}
+
 BusConnection::BusConnection(Private, EventLoop& loop, sd_bus* bus) : loop_(loop), bus_(bus) {
   fd_ = sd_bus_get_fd(bus_);
   if (fd_ < 0) {

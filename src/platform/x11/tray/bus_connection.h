@@ -1,12 +1,13 @@
-// One connection to the session D-Bus (sd-bus), waited on by the backend's event loop: its
-// descriptor is in the one poll with the events and the deadline that sd-bus asks for, and
-// whatever arrived is processed right there. Nothing here ever waits for the bus.
+// One connection to the session D-Bus, or to another bus (sd-bus), waited on by the backend's
+// event loop: its descriptor is in the one poll with the events and the deadline that sd-bus asks
+// for, and whatever arrived is processed right there. Nothing here ever waits for the bus.
 #pragma once
 
 #include <systemd/sd-bus.h>
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/x11/event_loop.h"
 
@@ -51,6 +52,8 @@ class BusConnection final : public EventLoop::Source, public std::enable_shared_
   // $XDG_RUNTIME_DIR) without waiting for the server: calls made at once are queued until the
   // connection is up. nullptr when there is no session bus to connect to.
   static std::shared_ptr<BusConnection> OpenSession(EventLoop& loop);
+  // The same for the bus at a D-Bus address (the accessibility bus); nullptr when it cannot be.
+  static std::shared_ptr<BusConnection> OpenAddress(EventLoop& loop, const std::string& address);
   ~BusConnection();
   BusConnection(const BusConnection&) = delete;
   BusConnection& operator=(const BusConnection&) = delete;

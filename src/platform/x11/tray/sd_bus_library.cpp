@@ -1,6 +1,6 @@
 // libsystemd's bus functions, loaded on their first call: the program only needs the bus once
-// About is used, and libsystemd brings half a dozen more libraries (compression, crypto) that
-// would otherwise load, relocate and take memory at every start. The functions here have the
+// About is used, or a screen reader asks for its controls, and libsystemd brings half a dozen more libraries
+// (compression, crypto) that would otherwise load, relocate and take memory at every start. The functions here have the
 // header's own names and types, so the callers are unchanged; without the library each one fails
 // as an unreachable bus does (-ENOSYS, or nothing to free).
 #include <dlfcn.h>
@@ -39,6 +39,17 @@ struct Library {
   decltype(&::sd_bus_call_method_asyncv) bus_call_method_asyncv = nullptr;
   decltype(&::sd_bus_reply_method_returnv) bus_reply_method_returnv = nullptr;
   decltype(&::sd_bus_emit_signalv) bus_emit_signalv = nullptr;
+  decltype(&::sd_bus_new) bus_new = nullptr;
+  decltype(&::sd_bus_set_address) bus_set_address = nullptr;
+  decltype(&::sd_bus_set_bus_client) bus_set_bus_client = nullptr;
+  decltype(&::sd_bus_start) bus_start = nullptr;
+  decltype(&::sd_bus_add_fallback_vtable) bus_add_fallback_vtable = nullptr;
+  decltype(&::sd_bus_message_get_path) bus_message_get_path = nullptr;
+  decltype(&::sd_bus_message_get_destination) bus_message_get_destination = nullptr;
+  decltype(&::sd_bus_error_set) bus_error_set = nullptr;
+  decltype(&::sd_bus_message_new_method_return) bus_message_new_method_return = nullptr;
+  decltype(&::sd_bus_message_new_signal) bus_message_new_signal = nullptr;
+  decltype(&::sd_bus_send) bus_send = nullptr;
   bool loaded = false;
 };
 
@@ -80,13 +91,27 @@ const Library& Bus() {
     Take(handle, l.bus_call_method_asyncv, "sd_bus_call_method_asyncv");
     Take(handle, l.bus_reply_method_returnv, "sd_bus_reply_method_returnv");
     Take(handle, l.bus_emit_signalv, "sd_bus_emit_signalv");
+    Take(handle, l.bus_new, "sd_bus_new");
+    Take(handle, l.bus_set_address, "sd_bus_set_address");
+    Take(handle, l.bus_set_bus_client, "sd_bus_set_bus_client");
+    Take(handle, l.bus_start, "sd_bus_start");
+    Take(handle, l.bus_add_fallback_vtable, "sd_bus_add_fallback_vtable");
+    Take(handle, l.bus_message_get_path, "sd_bus_message_get_path");
+    Take(handle, l.bus_message_get_destination, "sd_bus_message_get_destination");
+    Take(handle, l.bus_error_set, "sd_bus_error_set");
+    Take(handle, l.bus_message_new_method_return, "sd_bus_message_new_method_return");
+    Take(handle, l.bus_message_new_signal, "sd_bus_message_new_signal");
+    Take(handle, l.bus_send, "sd_bus_send");
     l.loaded = l.bus_message_open_container && l.bus_message_close_container && l.bus_get_events &&
                l.bus_message_new_method_call && l.bus_message_is_method_error && l.bus_match_signal_async &&
                l.bus_call_async && l.bus_process && l.bus_message_set_auto_start && l.bus_message_exit_container &&
                l.bus_message_enter_container && l.bus_message_append_array && l.bus_get_timeout && l.bus_get_fd &&
                l.bus_close && l.bus_add_object_vtable && l.bus_add_match_async && l.bus_open_user && l.bus_unref &&
                l.bus_slot_unref && l.bus_message_unref && l.bus_message_get_error && l.bus_message_appendv &&
-               l.bus_message_readv && l.bus_call_method_asyncv && l.bus_reply_method_returnv && l.bus_emit_signalv;
+               l.bus_message_readv && l.bus_call_method_asyncv && l.bus_reply_method_returnv && l.bus_emit_signalv &&
+               l.bus_new && l.bus_set_address && l.bus_set_bus_client && l.bus_start && l.bus_add_fallback_vtable &&
+               l.bus_message_get_path && l.bus_message_get_destination && l.bus_error_set &&
+               l.bus_message_new_method_return && l.bus_message_new_signal && l.bus_send;
     return l;
   }();
   return library;
@@ -262,6 +287,63 @@ int sd_bus_emit_signal(sd_bus* bus, const char* path, const char* interface, con
   const int result = Bus().bus_emit_signalv(bus, path, interface, member, types, ap);
   va_end(ap);
   return result;
+}
+
+int sd_bus_new(sd_bus** ret) {
+  if (!Bus().loaded) return -ENOSYS;
+  return Bus().bus_new(ret);
+}
+
+int sd_bus_set_address(sd_bus* bus, const char* address) {
+  if (!Bus().loaded) return -ENOSYS;
+  return Bus().bus_set_address(bus, address);
+}
+
+int sd_bus_set_bus_client(sd_bus* bus, int b) {
+  if (!Bus().loaded) return -ENOSYS;
+  return Bus().bus_set_bus_client(bus, b);
+}
+
+int sd_bus_start(sd_bus* bus) {
+  if (!Bus().loaded) return -ENOSYS;
+  return Bus().bus_start(bus);
+}
+
+int sd_bus_add_fallback_vtable(sd_bus* bus, sd_bus_slot** slot, const char* prefix, const char* interface,
+                               const sd_bus_vtable* vtable, sd_bus_object_find_t find, void* userdata) {
+  if (!Bus().loaded) return -ENOSYS;
+  return Bus().bus_add_fallback_vtable(bus, slot, prefix, interface, vtable, find, userdata);
+}
+
+const char* sd_bus_message_get_path(sd_bus_message* m) {
+  if (!Bus().loaded) return nullptr;
+  return Bus().bus_message_get_path(m);
+}
+
+const char* sd_bus_message_get_destination(sd_bus_message* m) {
+  if (!Bus().loaded) return nullptr;
+  return Bus().bus_message_get_destination(m);
+}
+
+int sd_bus_error_set(sd_bus_error* e, const char* name, const char* message) {
+  if (!Bus().loaded) return -ENOSYS;
+  return Bus().bus_error_set(e, name, message);
+}
+
+int sd_bus_message_new_method_return(sd_bus_message* call, sd_bus_message** m) {
+  if (!Bus().loaded) return -ENOSYS;
+  return Bus().bus_message_new_method_return(call, m);
+}
+
+int sd_bus_message_new_signal(sd_bus* bus, sd_bus_message** m, const char* path, const char* interface,
+                              const char* member) {
+  if (!Bus().loaded) return -ENOSYS;
+  return Bus().bus_message_new_signal(bus, m, path, interface, member);
+}
+
+int sd_bus_send(sd_bus* bus, sd_bus_message* m, uint64_t* cookie) {
+  if (!Bus().loaded) return -ENOSYS;
+  return Bus().bus_send(bus, m, cookie);
 }
 
 }  // extern "C"

@@ -1,0 +1,201 @@
+#!/usr/bin/python3
+"""A screen reader's view of a program, through pyatspi (the registry on the test's own buses).
+
+    atspi_client.py present NAME              exit 0 when an application NAME is on the desktop
+    atspi_client.py driver DRIVER_IN X Y      the bridge's protocol against atspi_driver: the tree,
+                                              requests, events; DRIVER_IN is the driver's command
+                                              pipe, X Y its window's screen position
+Prints "ok: ..." for each check and "FAIL: ..." (exit 1) for the first that fails.
+"""
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+import pyatspi  # noqa: E402
+
+
+def fail(what):
+    print(f"FAIL: {what}", flush=True)
+    sys.exit(1)
+
+
+def expect(actual, wanted, what):
+    if actual != wanted:
+        fail(f"{what}: got {actual!r}, expected {wanted!r}")
+    print(f"ok: {what} = {actual!r}", flush=True)
+
+
+def application(name):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is not None and app.name == name:
+            return app
+    return None
+
+
+def states(obj):
+    return sorted(pyatspi.stateToString(s) for s in obj.getState().getStates())
+
+
+class Events:
+    """Records the events of one application while a step runs."""
+
+    def __init__(self, app_name, kinds):
+        self.app_name = app_name
+        self.seen = []
+        self.kinds = kinds
+        for kind in kinds:
+            pyatspi.Registry.registerEventListener(self.on_event, kind)
+
+    def on_event(self, event):
+        try:
+            app = event.source.getApplication() if event.source else None
+            if app is None or app.name != self.app_name:
+                return
+            self.seen.append((event.type, event.source.name, event.detail1, event.detail2, event.any_data))
+        except GLib.Error:
+            pass
+
+    def wait_for(self, predicate, what, seconds=5):
+        context = GLib.MainContext.default()
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            for seen in self.seen:
+                if predicate(seen):
+                    print(f"ok: event {what}: {seen[0]} on {seen[1]!r}", flush=True)
+                    return seen
+            context.iteration(False) or time.sleep(0.01)
+        fail(f"no event {what} within {seconds} s; seen: {self.seen[-10:]}")
+
+    def close(self):
+        for kind in self.kinds:
+            pyatspi.Registry.deregisterEventListener(self.on_event, kind)
+
+
+def driver_check(driver_in, window_x, window_y):
+    def command(line):
+        with open(driver_in, "w") as pipe:
+            pipe.write(line + "\n")
+
+    app = application("atspi-driver")
+    if app is None:
+        fail("no application atspi-driver on the desktop")
+    print("ok: the driver is on the desktop", flush=True)
+
+    # The tree: roles, names, states of each object, as a screen reader walks it.
+    expect(app.getRoleName(), "application", "the root's role")
+    expect(app.childCount, 1, "windows")
+    frame = app[0]
+    expect((frame.getRoleName(), frame.name), ("frame", "Driver window"), "the window")
+    expect(frame.parent.name, "atspi-driver", "the window's parent")
+    rows = [(c.getRoleName(), c.name, c.getIndexInParent()) for c in frame]
+    expect(
+        rows,
+        [
+            ("label", "Clock, Hz", 0),
+            ("entry", "Clock, Hz", 1),
+            ("spin button", "UBRR", 2),
+            ("check box", "Double speed", 3),
+            ("text", "Result", 4),
+        ],
+        "the window's controls",
+    )
+    label, clock, ubrr, double, result = (frame[i] for i in range(5))
+    expect(states(frame), ["active", "enabled", "sensitive", "showing", "visible"], "the window's states")
+    expect(
+        states(clock),
+        ["editable", "enabled", "focusable", "focused", "selectable text", "sensitive", "showing", "single line",
+         "visible"],
+        "the clock box's states",
+    )
+    expect(states(double), ["checkable", "enabled", "focusable", "sensitive", "showing", "visible"],
+           "the check box's states")
+    expect("read only" in states(result), True, "the result box is read-only")
+    expect(
+        sorted(clock.get_interfaces()), ["Accessible", "Component", "EditableText", "Text"], "the clock box's interfaces"
+    )
+    expect(sorted(result.get_interfaces()), ["Accessible", "Component", "Text"], "the result box's interfaces")
+    expect(sorted(label.get_interfaces()), ["Accessible", "Component"], "the label's interfaces")
+
+    # Relations and attributes.
+    relations = {r.getRelationType(): [r.getTarget(i).name for i in range(r.getNTargets())]
+                 for r in clock.getRelationSet()}
+    expect(relations, {pyatspi.RELATION_LABELLED_BY: ["Clock, Hz"]}, "the clock box is labelled by the label")
+    relations = {r.getRelationType(): [r.getTarget(i).getRoleName() for i in range(r.getNTargets())]
+                 for r in label.getRelationSet()}
+    expect(relations, {pyatspi.RELATION_LABEL_FOR: ["entry"]}, "the label labels the box")
+    attributes = dict(a.split(":", 1) for a in result.getAttributes())
+    expect((attributes.get("live"), attributes.get("container-live")), ("polite", "polite"), "a live region")
+
+    # Text: content, caret, pieces by granularity and boundary.
+    text = clock.queryText()
+    expect((text.getText(0, -1), text.characterCount, text.caretOffset), ("16000000", 8, 8), "the clock's text")
+    expect(text.getText(2, 5), "000", "a range of the text")
+    expect(text.getTextAtOffset(2, pyatspi.TEXT_BOUNDARY_CHAR), ("0", 2, 3), "the character at 2")
+    expect(text.getTextAtOffset(3, pyatspi.TEXT_BOUNDARY_LINE_START), ("16000000", 0, 8), "the line at 3")
+    expect(Atspi.Text.get_string_at_offset(clock, 1, Atspi.TextGranularity.WORD).content, "16000000",
+           "the word at 1")
+
+    # Extents: inside the window, on the screen and in the window's coordinates.
+    component = clock.queryComponent()
+    screen = component.getExtents(pyatspi.DESKTOP_COORDS)
+    expect((screen.x, screen.y, screen.width, screen.height), (window_x + 140, window_y + 10, 150, 22),
+           "the clock box on the screen")
+    window = component.getExtents(pyatspi.WINDOW_COORDS)
+    expect((window.x, window.y), (140, 10), "the clock box in the window")
+    framed = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    expect((framed.x, framed.y, framed.width, framed.height), (window_x, window_y, 400, 240), "the window's extents")
+    at = frame.queryComponent().getAccessibleAtPoint(window_x + 150, window_y + 55, pyatspi.DESKTOP_COORDS)
+    expect(at.name if at else None, "UBRR", "the object under a point")
+
+    events = Events("atspi-driver", ["object:state-changed", "focus:", "object:text-changed",
+                                     "object:property-change:accessible-value"])
+
+    # Requests go to the tree, and its events come back.
+    expect(clock.queryEditableText().setTextContents("8000000"), True, "SetTextContents")
+    expect(text.getText(0, -1), "8000000", "the new text")
+    events.wait_for(lambda e: e[0] == "object:text-changed:insert" and e[4] == "8000000", "text inserted")
+    events.wait_for(lambda e: e[0] == "object:text-changed:delete" and e[4] == "16000000", "text removed")
+    expect(clock.queryEditableText().insertText(0, "1", 1), True, "InsertText")
+    expect(text.getText(0, -1), "18000000", "the text after an insertion")
+
+    value = ubrr.queryValue()
+    expect((value.currentValue, value.minimumValue, value.maximumValue, value.minimumIncrement),
+           (103.0, 0.0, 4095.0, 1.0), "the spin button's value")
+    value.currentValue = 51
+    expect(value.currentValue, 51.0, "the value after setting it")
+    events.wait_for(lambda e: e[0] == "object:property-change:accessible-value" and e[1] == "UBRR", "value changed")
+    value.currentValue = 5000
+    expect(value.currentValue, 51.0, "the value after setting one out of range")
+
+    action = double.queryAction()
+    expect((action.nActions, action.getName(0)), (1, "click"), "the check box's action")
+    expect(action.doAction(0), True, "DoAction")
+    expect("checked" in states(double), True, "checked after the action")
+    events.wait_for(lambda e: e[0] == "object:state-changed:checked" and e[2] == 1, "checked")
+
+    # The program moves the focus: the screen reader hears it.
+    command("focus 5")
+    events.wait_for(lambda e: e[0] == "object:state-changed:focused" and e[1] == "UBRR" and e[2] == 1, "focus")
+    events.wait_for(lambda e: e[0] == "focus:" and e[1] == "UBRR", "Focus")
+    expect(clock.queryComponent().grabFocus(), True, "GrabFocus")
+    events.wait_for(lambda e: e[0] == "object:state-changed:focused" and e[1] == "Clock, Hz" and e[2] == 1,
+                    "focus back on the clock")
+    events.close()
+
+
+def main():
+    if len(sys.argv) >= 3 and sys.argv[1] == "present":
+        sys.exit(0 if application(sys.argv[2]) is not None else 1)
+    if len(sys.argv) == 5 and sys.argv[1] == "driver":
+        driver_check(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
+        return
+    print(__doc__, file=sys.stderr)
+    sys.exit(2)
+
+
+if __name__ == "__main__":
+    main()
