@@ -5,8 +5,11 @@
     atspi_client.py driver DRIVER_IN X Y      the bridge's protocol against atspi_driver: the tree,
                                               requests, events; DRIVER_IN is the driver's command
                                               pipe, X Y its window's screen position
+    atspi_client.py program                   the program's main window: names and roles, setting
+                                              the clock, the check box, Tab moving the focus
 Prints "ok: ..." for each check and "FAIL: ..." (exit 1) for the first that fails.
 """
+import subprocess
 import sys
 import time
 
@@ -187,9 +190,102 @@ def driver_check(driver_in, window_x, window_y):
     events.close()
 
 
+def descendants(obj):
+    for child in obj:
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def find(root, role, name):
+    found = [o for o in descendants(root) if o.getRoleName() == role and o.name == name]
+    if len(found) != 1:
+        fail(f"{len(found)} objects {role} {name!r}")
+    return found[0]
+
+
+def wait_until(predicate, what, seconds=5):
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            print(f"ok: {what}", flush=True)
+            return value
+        context.iteration(False) or time.sleep(0.02)
+    fail(f"not within {seconds} s: {what}")
+
+
+def program_check():
+    app = application("BAUDORA")
+    if app is None:
+        fail("no application BAUDORA on the desktop")
+    expect(app.childCount, 1, "windows")
+    frame = app[0]
+    expect((frame.getRoleName(), frame.name), ("frame", "Baudora"), "the window")
+
+    # Each control by the name a sighted user reads beside it, with the role it has.
+    for role, name in [
+        ("spin button", "Частота кв. резонатора, Гц"),
+        ("spin button", "Коэффициент деления UBRR"),
+        ("combo box", "Скорость, Бод"),
+        ("entry", "Расчетная скорость, бит/c"),
+        ("check box", "CKDIV8"),
+        ("panel", "Режим UART"),
+        ("radio button", "асинхронный режим, единичная скорость"),
+        ("radio button", "асинхронный режим, двойная скорость"),
+        ("push button", "О программе"),
+        ("push button", "Exit"),
+        ("link", "Baudora"),
+    ]:
+        find(frame, role, name)
+    print("ok: every control by its name and role", flush=True)
+    clock = find(frame, "spin button", "Частота кв. резонатора, Гц")
+    ubrr = find(frame, "spin button", "Коэффициент деления UBRR")
+    result = find(frame, "entry", "Расчетная скорость, бит/c")
+    double = find(frame, "check box", "CKDIV8")
+    expect(clock.queryValue().currentValue, 4000000.0, "the clock's value")
+    attributes = dict(a.split(":", 1) for a in result.getAttributes())
+    expect(attributes.get("container-live"), "polite", "the result is a live region")
+    box = clock.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    window = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    inside = (window.x <= box.x and box.x + box.width <= window.x + window.width and window.y <= box.y
+              and box.y + box.height <= window.y + window.height and box.width > 0)
+    expect(inside, True, "the clock box lies inside the window on the screen")
+
+    events = Events("BAUDORA", ["object:text-changed", "focus:", "object:state-changed"])
+
+    # A new clock through EditableText: UBRR and the result follow as for typing, and the result
+    # box says so without the focus.
+    expect(clock.queryEditableText().setTextContents("16000000"), True, "SetTextContents on the clock")
+    wait_until(lambda: ubrr.queryValue().currentValue == 51.0, "UBRR follows the clock")
+    expect(result.queryText().getText(0, -1), "19230.8±0.16%", "the result")
+    events.wait_for(lambda e: e[0] == "object:text-changed:insert" and e[1] == "Расчетная скорость, бит/c",
+                    "the result inserted")
+
+    # The check box's action toggles it, as a click does.
+    expect(double.queryAction().doAction(0), True, "the check box's action")
+    wait_until(lambda: "checked" in states(double), "CKDIV8 checked")
+    events.wait_for(lambda e: e[0] == "object:state-changed:checked" and e[1] == "CKDIV8" and e[2] == 1,
+                    "CKDIV8 checked")
+
+    # Tab from the clock box: the screen reader hears the focus move to the check box.
+    box = clock.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(box.x + 10), str(box.y + box.height // 2), "click", "1"],
+                   check=True)
+    events.wait_for(lambda e: e[0] == "focus:" and e[1] == "Частота кв. резонатора, Гц", "focus on the clock")
+    subprocess.run(["xdotool", "key", "Tab"], check=True)
+    events.wait_for(lambda e: e[0] == "focus:" and e[1] == "CKDIV8", "focus on CKDIV8 after Tab")
+    events.close()
+
+
 def main():
     if len(sys.argv) >= 3 and sys.argv[1] == "present":
         sys.exit(0 if application(sys.argv[2]) is not None else 1)
+    if len(sys.argv) == 2 and sys.argv[1] == "program":
+        program_check()
+        return
     if len(sys.argv) == 5 and sys.argv[1] == "driver":
         driver_check(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
         return
