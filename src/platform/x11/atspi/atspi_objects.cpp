@@ -162,12 +162,14 @@ int AppendRelation(AtspiObjects& self, sd_bus_message* reply, std::uint32_t type
 
 int GetRelationSet(sd_bus_message* m, void* userdata, sd_bus_error* error) {
   return WithObject(m, userdata, error, [&](AtspiObjects& self, AccessibleId, const AccessibleInfo& info) {
-    // AtspiRelationType: LABEL_FOR 1, LABELLED_BY 2.
+    // AtspiRelationType: LABEL_FOR 1, LABELLED_BY 2, DESCRIPTION_FOR 17, DESCRIBED_BY 18.
     Reply reply(m);
     int& r = reply.result();
     if (r >= 0) r = sd_bus_message_open_container(reply.get(), 'a', "(ua(so))");
     if (r >= 0) r = AppendRelation(self, reply.get(), 1, info.labelFor);
     if (r >= 0) r = AppendRelation(self, reply.get(), 2, info.labelledBy);
+    if (r >= 0) r = AppendRelation(self, reply.get(), 17, info.descriptionFor);
+    if (r >= 0) r = AppendRelation(self, reply.get(), 18, info.describedBy);
     if (r >= 0) r = sd_bus_message_close_container(reply.get());
     return reply.Send();
   });
