@@ -256,6 +256,10 @@ TEST_F(AccessibleWindow, EventsFollowTheFocusTheResultAndThePopups) {
   EXPECT_EQ(Info(Tree().Root()).children.size(), 2u);
   CloseOpenPopup();
   EXPECT_EQ(EventsOf(Kind::WindowHidden).size(), 1u);
+  // The focus is back in the rate box, and screen readers are told so.
+  const std::vector<AccessibleEvent> back = EventsOf(Kind::Focus);
+  ASSERT_FALSE(back.empty());
+  EXPECT_EQ(back.back().id, rate.id);
   EXPECT_FALSE(Tree().Describe(menu.id).has_value());
   EXPECT_FALSE(Tree().Describe(menu.children[0]).has_value());
   EXPECT_EQ(Info(Tree().Root()).children.size(), 1u);

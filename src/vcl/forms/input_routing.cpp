@@ -369,6 +369,10 @@ void TCustomForm::SetActiveControl(TWinControl* control) {
   if (entered && activeControl_ == control && active_) AnnounceFocus(*control);
 }
 
+void TCustomForm::AnnounceFocus() {
+  if (active_ && activeControl_) AnnounceFocus(*activeControl_);
+}
+
 // Screen readers follow the focus by these two events; a window without the keyboard has none.
 void TCustomForm::AnnounceFocus(const TWinControl& control) {
   if (!AccessibilityListening()) return;
