@@ -36,9 +36,9 @@ test_packages=(
   xfce4-panel xfconf adwaita-icon-theme
   # A clipboard manager that takes the copied text at exit (xfsettingsd)
   xfce4-settings
-  # Screen readers' side of the AT-SPI bridge: the accessibility bus launcher and registry, and
-  # a client through pyatspi
-  at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  # Screen readers' side of the AT-SPI bridge: the accessibility bus launcher and registry, a
+  # client through pyatspi, and the Orca screen reader (its speech logged, never spoken)
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0 orca
   # Installing: the desktop's validators, the Debian package's tools and its linter, and a
   # Wayland compositor with XWayland for the smoke test under Wayland
   desktop-file-utils appstream dpkg-dev lintian man-db weston xwayland

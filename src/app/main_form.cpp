@@ -1,5 +1,7 @@
 #include "app/main_form.h"
 
+#include <initializer_list>
+
 #include "app/settings.h"
 #include "app/to_tray.h"
 #include "calc/uart_math.h"
@@ -60,11 +62,16 @@ const TClassInfo& TForm1::StaticClass() {
 TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   LoadLayout(kMainFormLayout);
   // For screen readers: each label names the box beside it, and the result, which the user never
-  // focuses to read, is spoken whenever it changes.
+  // focuses to read, is spoken whenever it changes: as a live region, and as the description of
+  // the boxes it follows (screen readers that read live regions only on web pages speak a change of
+  // the focused box's description).
   Label1->SetFocusControl(ubrr);
   Label2->SetFocusControl(fosc);
   Label3->SetFocusControl(baud1);
   baud->SetAnnouncesChanges(true);
+  for (TControl* input : std::initializer_list<TControl*>{fosc, ubrr, baud1, ckdiv}) {
+    input->SetAccessibleDescriber(baud);
+  }
 }
 
 // --- Start-up -------------------------------------------------------------------------------------

@@ -96,6 +96,10 @@ struct AccessibleInfo {
   // The labels naming it, and what it labels (a label's relation).
   std::vector<AccessibleId> labelledBy;
   std::vector<AccessibleId> labelFor;
+  // The objects whose text is its description, and what its own text describes. A change of the
+  // describing text comes as DescriptionChanged of each object it describes.
+  std::vector<AccessibleId> describedBy;
+  std::vector<AccessibleId> descriptionFor;
 };
 
 // The program's side, asked from the event loop only.

@@ -135,3 +135,74 @@ wait_driver_match() {
   done
   echo "ok: $3"
 }
+
+# ---- the Orca screen reader ------------------------------------------------------------------
+
+# start_orca: Orca on the test's buses and display, with settings, home and PID namespace of its
+# own (a second Orca of the same user refuses to start; `--replace` would end every one), no
+# speech server, and each utterance it would speak written as a line to SPEECH_LOG
+# ("SPEECH OUTPUT: '...'", line breaks as \n). Its debug log, what it saw of the program and why it
+# spoke or not, stays in OUT/orca-debug.log. Returns once it has said 'Screen reader on.'.
+# Exits 77 (skipped) where Orca is not installed. Assistive technology must be on already.
+start_orca() {
+  command -v orca >/dev/null || { echo "SKIP: orca not installed (scripts/install-deps.sh brings it)"; exit 77; }
+  local dir=$WORK/orca isolate=(unshare --pid --fork --mount-proc --kill-child)
+  # Without root, a user namespace of its own lets it have the PID namespace.
+  ((EUID == 0)) || isolate=(unshare --user --map-root-user --pid --fork --mount-proc --kill-child)
+  mkdir -p "$dir/prefs" "$dir/home"
+  SPEECH_LOG=$WORK/speech.log
+  : >"$SPEECH_LOG"
+  # An empty speech server factory: Orca logs what it would say and calls no speech server.
+  cat >"$dir/prefs/user-settings.conf" <<'JSON'
+{"general": {"speechServerFactory": ""}, "profiles": {"default": {"profile": ["Default", "default"]}},
+ "pronunciations": {}, "keybindings": {}}
+JSON
+  # Imported at Orca's start: one flushed line per utterance, and a debug log written as it goes.
+  cat >"$dir/prefs/orca-customizations.py" <<PYTHON
+import logging
+from orca import debug
+
+class OneLine(logging.Formatter):
+    def format(self, record):
+        return record.getMessage().replace("\n", "\\\\n")
+
+handler = logging.FileHandler("$SPEECH_LOG", encoding="utf-8")
+handler.setFormatter(OneLine())
+logging.getLogger("speech").addHandler(handler)
+if debug.debugFile:
+    debug.debugFile.reconfigure(line_buffering=True)
+PYTHON
+  ORCA_DEBUG=$OUT/orca-debug.log
+  spawn orca env HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" XDG_DATA_HOME="$dir/home/.local/share" \
+    XDG_CACHE_HOME="$dir/home/.cache" XDG_RUNTIME_DIR="$WORK/runtime" GSETTINGS_BACKEND=memory LC_ALL=C.UTF-8 \
+    "${isolate[@]}" /usr/bin/orca -u "$dir/prefs" --debug-file="$ORCA_DEBUG"
+  ORCA_PID=$SPAWNED
+  SPEECH_MARK=0
+  wait_speech "^Screen reader on\.$" "Orca is up" 15
+}
+
+# spoken_since_mark: the utterances since the mark, one a line, without the SPEECH OUTPUT wrapping.
+spoken_since_mark() {
+  tail -n +$((SPEECH_MARK + 1)) "$SPEECH_LOG" | sed -n "s/^SPEECH OUTPUT: '\(.*\)'\$/\1/p"
+}
+
+# speech_mark: what is spoken from now on is what the next wait_speech looks at.
+speech_mark() { SPEECH_MARK=$(wc -l <"$SPEECH_LOG"); }
+
+# wait_speech REGEX WHAT [SECONDS]: until an utterance since the mark matches REGEX (grep -E, on
+# the text alone); prints what was said and moves the mark past it. SPOKEN is the matching line.
+wait_speech() {
+  local deadline=$(($(now_ms) + ${3:-5} * 1000))
+  until SPOKEN=$(spoken_since_mark | grep -E -m 1 -- "$1"); do
+    alive "$ORCA_PID" || fail "Orca ended: $(tail -n 5 "$WORK/orca.log")"
+    if (($(now_ms) >= deadline)); then
+      echo "--- spoken since the mark:" >&2
+      spoken_since_mark >&2
+      fail "$2: Orca said nothing matching '$1' within ${3:-5} s"
+    fi
+    sleep 0.02
+  done
+  spoken_since_mark | sed 's/^/  said: /'
+  echo "ok: $2: '$SPOKEN'"
+  speech_mark
+}

@@ -3,7 +3,8 @@
 #   tests/e2e/run.sh <path-to-baudora> <output-dir> [test_name...]
 # Starts the session (session.sh), runs the tests named (default: every tests/e2e/test_*.sh)
 # with BAUDORA, OUT and DISPLAY exported, prints one line per test and a closing "N passed,
-# N failed", stops the session, and exits non-zero if any test failed. Each test's output goes to OUT/<test>.log.
+# N failed" (and ", N skipped": a test exits 77 where what it needs is not installed), stops the
+# session, and exits non-zero if any test failed. Each test's output goes to OUT/<test>.log.
 set -u
 
 if (($# < 2)); then
@@ -47,13 +48,20 @@ export DISPLAY
 
 passed=0
 failed=0
+skipped=0
 for test in "${tests[@]}"; do
   name=$(basename "$test" .sh)
   log="$OUT/$name.log"
   start=$(date +%s%N)
-  if timeout --kill-after=10 300 bash "$test" >"$log" 2>&1; then
+  status=0
+  timeout --kill-after=10 300 bash "$test" >"$log" 2>&1 || status=$?
+  if ((status == 0)); then
     result=PASS
     passed=$((passed + 1))
+  elif ((status == 77)); then
+    # What the test needs is not installed: it says what, and counts as neither.
+    result=SKIP
+    skipped=$((skipped + 1))
   else
     result=FAIL
     failed=$((failed + 1))
@@ -61,8 +69,10 @@ for test in "${tests[@]}"; do
   printf '%s %s (%d ms)\n' "$result" "$name" $((($(date +%s%N) - start) / 1000000))
   if [[ $result == FAIL ]]; then
     tail -n 20 "$log" | sed 's/^/    /'
+  elif [[ $result == SKIP ]]; then
+    grep -m 1 '^SKIP' "$log" | sed 's/^/    /'
   fi
 done
 
-echo "$passed passed, $failed failed"
+echo "$passed passed, $failed failed$( ((skipped == 0)) || echo ", $skipped skipped")"
 ((failed == 0))

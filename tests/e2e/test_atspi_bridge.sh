@@ -52,6 +52,13 @@ answer=$(dbus-send --bus="$A11Y_ADDRESS" --print-reply --dest="$unique" /org/a11
 [[ $answer == *org.freedesktop.DBus.Error.UnknownObject* ]] || fail "answer for a missing id: $answer"
 echo "ok: UnknownObject for a missing id"
 
+step "the cache that clients ask a new application for answers, empty"
+# libatspi asks for it when the application joins, and warns when it is missing.
+answer=$(dbus-send --bus="$A11Y_ADDRESS" --print-reply --dest="$unique" /org/a11y/atspi/cache \
+  org.a11y.atspi.Cache.GetItems 2>&1 || true)
+[[ $(tr -s ' \n' ' ' <<<"$answer") == *"array [ ]"* ]] || fail "GetItems answered: $answer"
+echo "ok: GetItems answers an empty array"
+
 step "switched off: the driver leaves the desktop and the accessibility bus"
 # The launcher turns IsEnabled on with the screen reader: both go off.
 a11y_switch ScreenReaderEnabled false

@@ -122,6 +122,24 @@ TEST_F(AccessibleWindow, EveryControlHasTheNameARoleAndTheStateAUserSees) {
   const AccessibleInfo result = Named("Расчетная скорость, бит/c");
   EXPECT_EQ(result.live, "polite");
   EXPECT_NE(result.description.find("Отклонение, %"), std::string::npos);
+  // The boxes whose values make the result are described by it, so that a screen reader that reads
+  // no live regions speaks a new result as their description.
+  std::vector<AccessibleId> described;
+  for (const Case& c : cases) {
+    if (c.role != AccessibleRole::SpinButton && c.role != AccessibleRole::ComboBox &&
+        c.role != AccessibleRole::CheckBox) {
+      continue;
+    }
+    SCOPED_TRACE(c.name);
+    const AccessibleInfo input = Named(c.name, c.role);
+    EXPECT_EQ(input.describedBy, std::vector<AccessibleId>{result.id});
+    EXPECT_EQ(input.description, "19230.7±0.16%");
+    described.push_back(input.id);
+  }
+  std::vector<AccessibleId> descriptionFor = result.descriptionFor;
+  std::sort(described.begin(), described.end());
+  std::sort(descriptionFor.begin(), descriptionFor.end());
+  EXPECT_EQ(descriptionFor, described);
 
   // The presets are the combo box's items; the radio items are the group's, the first checked.
   const AccessibleInfo rate = Named("Скорость, Бод", AccessibleRole::ComboBox);
@@ -214,6 +232,13 @@ TEST_F(AccessibleWindow, EventsFollowTheFocusTheResultAndThePopups) {
   ASSERT_FALSE(inserted.empty());
   EXPECT_EQ(inserted.back(), Utf8(Form().baud->Text()));
   EXPECT_EQ(inserted.back(), "9615.4±0.16%");
+  // The focused rate box, which the result describes, says its description changed.
+  const AccessibleInfo rate = Named("Скорость, Бод", AccessibleRole::ComboBox);
+  EXPECT_TRUE(rate.states & platform::kAccFocused);
+  EXPECT_EQ(rate.description, "9615.4±0.16%");
+  const std::vector<AccessibleEvent> described = EventsOf(Kind::DescriptionChanged);
+  EXPECT_TRUE(
+      std::any_of(described.begin(), described.end(), [&](const AccessibleEvent& e) { return e.id == rate.id; }));
 
   // The window's menu: a new window under the application, its items by their captions, and the
   // menu gone from the tree once closed.
@@ -231,6 +256,10 @@ TEST_F(AccessibleWindow, EventsFollowTheFocusTheResultAndThePopups) {
   EXPECT_EQ(Info(Tree().Root()).children.size(), 2u);
   CloseOpenPopup();
   EXPECT_EQ(EventsOf(Kind::WindowHidden).size(), 1u);
+  // The focus is back in the rate box, and screen readers are told so.
+  const std::vector<AccessibleEvent> back = EventsOf(Kind::Focus);
+  ASSERT_FALSE(back.empty());
+  EXPECT_EQ(back.back().id, rate.id);
   EXPECT_FALSE(Tree().Describe(menu.id).has_value());
   EXPECT_FALSE(Tree().Describe(menu.children[0]).has_value());
   EXPECT_EQ(Info(Tree().Root()).children.size(), 1u);

@@ -5,6 +5,7 @@
 
 #include "main_window_fixture.h"
 #include "vcl/forms/menu.h"
+#include "vcl/forms/menu_popup.h"
 
 namespace baudora::uitest {
 namespace {
@@ -48,6 +49,43 @@ TEST_F(MainWindowMenuTest, RightClickShowsTheEditingMenuOverTextOnlyAndTheWindow
     EXPECT_EQ(form.pm->IsOpen(), !c.editing);
     CloseOpenPopup();
   }
+}
+
+TEST_F(MainWindowMenuTest, TheKeyboardOpensTheFocusedControlsMenuOnItsFirstItem) {
+  // Opened from the keyboard, a menu has the focus where a screen reader and the arrow keys start:
+  // its first choosable item. A right click highlights nothing until the pointer moves.
+  TForm1& form = Form();
+  struct Case {
+    const char* name;
+    int key;
+    unsigned modifiers;
+    vcl::TWinControl* focused;
+  };
+  const std::vector<Case> cases = {
+      {"Shift+F10 on the check box", platform::kKeyF10, platform::kShift, form.ckdiv},
+      {"the menu key on the check box", platform::kKeyApps, 0, form.ckdiv},
+      {"Shift+F10 in the rate box", platform::kKeyF10, platform::kShift, form.baud1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.focused->SetFocus();
+    Pump();
+    PressKey(c.key, c.modifiers);
+    vcl::TPopupMenu* menu = c.focused == form.baud1 ? EditMenuOf(*form.baud1) : form.pm.Get();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->IsOpen());
+    vcl::TMenuItem* first = nullptr;
+    for (int i = 0; i < menu->Items()->Count() && !first; ++i) {
+      vcl::TMenuItem* item = menu->Items()->Items(i);
+      if (!item->IsLine() && item->Enabled()) first = item;
+    }
+    EXPECT_EQ(menu->Surface()->Highlighted(), first);
+    CloseOpenPopup();
+  }
+  Click(*form.image1, {150, 141}, MouseButton::Right);
+  ASSERT_TRUE(form.pm->IsOpen());
+  EXPECT_EQ(form.pm->Surface()->Highlighted(), nullptr);
+  CloseOpenPopup();
 }
 
 }  // namespace

@@ -506,6 +506,7 @@ void TCustomEdit::AnnounceTextChange() {
       event.text = AnsiToUtf8(now);
       NotifyAccessible(event);
     }
+    NotifyAccessibleDescribed(*this);
   }
   announcedText_ = now;
 }

@@ -84,14 +84,27 @@ void CollectControls(const TWinControl& parent, std::vector<const TControl*>& ou
   }
 }
 
-// Labels of the form that name the control, and their captions.
-void AddLabelRelations(const TControl& control, AccessibleInfo& info) {
+// The text a control shows, as its description gives it to the controls it describes.
+std::string ShownText(const TControl& control) {
+  AccessibleInfo info;
+  control.DescribeAccessible(info);
+  return info.text ? info.text->utf8 : info.name;
+}
+
+// The controls of the form naming or described by this one, the ones it names or describes, and
+// the name and description they give it.
+void AddRelations(const TControl& control, AccessibleInfo& info) {
   if (const TControl* target = control.AccessibleLabelTarget()) info.labelFor.push_back(TAccessibleTree::IdOf(*target));
+  if (const TControl* describer = control.AccessibleDescriber()) {
+    info.describedBy.push_back(TAccessibleTree::IdOf(*describer));
+    info.description = ShownText(*describer);
+  }
   const TCustomForm* form = control.ParentForm();
   if (!form) return;
   std::vector<const TControl*> all;
   CollectControls(*form, all);
   for (const TControl* c : all) {
+    if (c->AccessibleDescriber() == &control) info.descriptionFor.push_back(TAccessibleTree::IdOf(*c));
     if (c->AccessibleLabelTarget() != &control) continue;
     info.labelledBy.push_back(TAccessibleTree::IdOf(*c));
     if (info.name.empty()) info.name = AnsiToUtf8(c->Caption());
@@ -115,9 +128,9 @@ AccessibleInfo DescribeControl(const TControl& control, AccessibleId id) {
     }
   }
   for (int i = 0; i < control.AccessiblePartCount(); ++i) info.children.push_back(TAccessibleTree::IdOfPart(id, i));
-  AddLabelRelations(control, info);
+  AddRelations(control, info);
   if (info.name.empty()) info.name = FirstLineOfHint(control.Hint());
-  if (info.description.empty()) info.description = AnsiToUtf8(control.Hint());
+  if (info.description.empty() && info.describedBy.empty()) info.description = AnsiToUtf8(control.Hint());
   return info;
 }
 
@@ -242,6 +255,19 @@ void NotifyAccessible(platform::AccessibleEvent::Kind kind, AccessibleId id) {
   event.kind = kind;
   event.id = id;
   NotifyAccessible(event);
+}
+
+void NotifyAccessibleDescribed(const TControl& describer) {
+  if (!AccessibilityListening()) return;
+  const TCustomForm* form = describer.ParentForm();
+  if (!form) return;
+  std::vector<const TControl*> all;
+  CollectControls(*form, all);
+  for (const TControl* c : all) {
+    if (c->AccessibleDescriber() == &describer) {
+      NotifyAccessible(platform::AccessibleEvent::Kind::DescriptionChanged, TAccessibleTree::IdOf(*c));
+    }
+  }
 }
 
 void NotifyAccessibleState(AccessibleId id, std::uint32_t state, bool on) {

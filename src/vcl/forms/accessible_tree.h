@@ -39,5 +39,7 @@ void NotifyAccessible(const platform::AccessibleEvent& event);
 // The common events, for an object of the tree.
 void NotifyAccessible(platform::AccessibleEvent::Kind kind, platform::AccessibleId id);
 void NotifyAccessibleState(platform::AccessibleId id, std::uint32_t state, bool on);
+// The text of `describer` changed: so did the description of the controls it describes.
+void NotifyAccessibleDescribed(const TControl& describer);
 
 }  // namespace vcl

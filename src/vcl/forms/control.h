@@ -158,6 +158,10 @@ class TControl : public TComponent, public TAccessibleObject {
   virtual bool AccessibleIgnored() const { return false; }
   // The control this one names (a label's), or nullptr.
   virtual const TControl* AccessibleLabelTarget() const { return nullptr; }
+  // The control whose text describes this one (a result that follows what is entered here), or
+  // nullptr. That text is then its description, in place of the hint.
+  const TControl* AccessibleDescriber() const { return describer_.Get(); }
+  void SetAccessibleDescriber(TControl* describer) { describer_ = describer; }
   // The object a screen reader is told has the focus when this control has it (a radio group's
   // checked item).
   virtual platform::AccessibleId AccessibleFocusId() const;
@@ -211,6 +215,7 @@ class TControl : public TComponent, public TAccessibleObject {
   bool parentShowHint_ = true;
   TCursor cursor_ = crDefault;
   TTracked<TPopupMenu> popupMenu_;
+  TTracked<TControl> describer_;
   int currentPPI_ = 96;
   // Given by the accessible tree on first use.
   friend class TAccessibleTree;

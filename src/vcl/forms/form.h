@@ -87,6 +87,8 @@ class TCustomForm : public TCustomControl, public TNativeWindow {
   // Moves the focus to the next (or previous) control in tab order.
   void SelectNext(bool forward);
   bool Active() const { return active_; }
+  // Tells screen readers again which control has the focus (a menu or list that had it closed).
+  void AnnounceFocus();
   // The control that receives the mouse while a button is held.
   TControl* MouseCapture() const { return capture_.Get(); }
   TControl* HoverControl() const { return hover_.Get(); }

@@ -19,6 +19,7 @@
 #include "vcl/forms/application.h"
 #include "vcl/forms/form.h"
 #include "vcl/forms/menu.h"
+#include "vcl/forms/menu_popup.h"
 #include "vcl/forms/popup_surface.h"
 #include "vcl/forms/tray_messages.h"
 
@@ -326,6 +327,10 @@ void TCustomForm::KeyEvent(const platform::Event& event) {
   if (key == platform::kKeyApps || (key == platform::kKeyF10 && shiftKey)) {
     TPoint screen = target->ClientToScreen({2, target->Height() / 2});
     ShowContextMenu(target, screen);
+    // Opened from the keyboard: the arrow keys, and a screen reader's focus, start on the first item.
+    if (auto* menu = Application ? dynamic_cast<TMenuPopup*>(Application->ModalPopup()) : nullptr) {
+      menu->HighlightFirst();
+    }
     return;
   }
 
@@ -362,6 +367,10 @@ void TCustomForm::SetActiveControl(TWinControl* control) {
   TTracked<TWinControl> entered(control);
   control->DoEnter();
   if (entered && activeControl_ == control && active_) AnnounceFocus(*control);
+}
+
+void TCustomForm::AnnounceFocus() {
+  if (active_ && activeControl_) AnnounceFocus(*activeControl_);
 }
 
 // Screen readers follow the focus by these two events; a window without the keyboard has none.

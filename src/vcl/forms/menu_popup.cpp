@@ -73,6 +73,11 @@ TMenuItem* TMenuPopup::Highlighted() const {
   return highlight_ >= 0 ? entries_[static_cast<std::size_t>(highlight_)].item.Get() : nullptr;
 }
 
+void TMenuPopup::HighlightFirst() {
+  highlight_ = -1;
+  MoveHighlight(1);
+}
+
 TRect TMenuPopup::ItemRect(const TMenuItem* item) const {
   for (const Entry& e : entries_) {
     if (e.item == item) return e.rect;

@@ -28,6 +28,8 @@ class TMenuPopup : public TPopupSurface {
 
   // The highlighted item, or nullptr.
   TMenuItem* Highlighted() const;
+  // Highlights the first choosable item, as for a menu opened from the keyboard.
+  void HighlightFirst();
   // Where an item's row lies, in the surface's client coordinates; empty when it is not shown.
   TRect ItemRect(const TMenuItem* item) const;
 

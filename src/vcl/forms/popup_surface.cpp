@@ -2,6 +2,7 @@
 
 #include "vcl/forms/accessible_tree.h"
 #include "vcl/forms/application.h"
+#include "vcl/forms/form.h"
 
 namespace vcl {
 
@@ -44,6 +45,7 @@ void TPopupSurface::Close() {
   if (!open_) return;
   open_ = false;
   auto& backend = platform::Current();
+  const bool hadFocus = modal_;
   if (modal_) {
     backend.ReleasePointer();
     if (Application && Application->ModalPopup() == this) Application->SetModalPopup(nullptr);
@@ -57,6 +59,8 @@ void TPopupSurface::Close() {
     gone.id = TAccessibleTree::kRootId;
     gone.child = accessibleId_;
     NotifyAccessible(gone);
+    // A modal pop-up had the keys: they, and a screen reader's focus, are back in the window.
+    if (hadFocus && Screen && Screen->ActiveForm()) Screen->ActiveForm()->AnnounceFocus();
   }
   Closed();
 }

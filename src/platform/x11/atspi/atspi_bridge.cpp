@@ -90,6 +90,32 @@ int AtspiBridge::OnEmbedded(sd_bus_message* reply, void* userdata, sd_bus_error*
   }
   self->objects_.SetDesktop(bus, path);
   self->embedded_ = true;
+  self->AnnounceCurrent();
+  return 0;
+}
+
+// The window that had the keyboard and its focused control before we were embedded were announced
+// to nobody: a screen reader running already learns of a new application only from its events.
+void AtspiBridge::AnnounceCurrent() {
+  const std::optional<AccessibleInfo> root = objects_.Describe(objects_.Root());
+  if (!root) return;
+  for (AccessibleId window : root->children) {
+    const std::optional<AccessibleInfo> info = objects_.Describe(window);
+    if (!info || !(info->states & kAccActive)) continue;
+    Notify({.kind = AccessibleEvent::Kind::WindowActivated, .id = window});
+    if (const AccessibleId focused = FindFocused(window)) {
+      Notify({.kind = AccessibleEvent::Kind::Focus, .id = focused});
+    }
+  }
+}
+
+AccessibleId AtspiBridge::FindFocused(AccessibleId id, int depth) const {
+  const std::optional<AccessibleInfo> info = objects_.Describe(id);
+  if (!info || depth > 64) return 0;
+  if (info->states & kAccFocused) return id;
+  for (AccessibleId child : info->children) {
+    if (const AccessibleId found = FindFocused(child, depth + 1)) return found;
+  }
   return 0;
 }
 

@@ -39,6 +39,9 @@ class AtspiBridge final : public AccessibilityService {
   void Connect(const std::string& address);
   void Disconnect();
   void Embed();
+  void AnnounceCurrent();
+  // The focused object at or below id; 0 when none.
+  AccessibleId FindFocused(AccessibleId id, int depth = 0) const;
   static int OnBusId(sd_bus_message* reply, void* userdata, sd_bus_error* error);
   static int OnEmbedded(sd_bus_message* reply, void* userdata, sd_bus_error* error);
 

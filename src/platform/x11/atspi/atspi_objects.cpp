@@ -162,12 +162,14 @@ int AppendRelation(AtspiObjects& self, sd_bus_message* reply, std::uint32_t type
 
 int GetRelationSet(sd_bus_message* m, void* userdata, sd_bus_error* error) {
   return WithObject(m, userdata, error, [&](AtspiObjects& self, AccessibleId, const AccessibleInfo& info) {
-    // AtspiRelationType: LABEL_FOR 1, LABELLED_BY 2.
+    // AtspiRelationType: LABEL_FOR 1, LABELLED_BY 2, DESCRIPTION_FOR 17, DESCRIBED_BY 18.
     Reply reply(m);
     int& r = reply.result();
     if (r >= 0) r = sd_bus_message_open_container(reply.get(), 'a', "(ua(so))");
     if (r >= 0) r = AppendRelation(self, reply.get(), 1, info.labelFor);
     if (r >= 0) r = AppendRelation(self, reply.get(), 2, info.labelledBy);
+    if (r >= 0) r = AppendRelation(self, reply.get(), 17, info.descriptionFor);
+    if (r >= 0) r = AppendRelation(self, reply.get(), 18, info.describedBy);
     if (r >= 0) r = sd_bus_message_close_container(reply.get());
     return reply.Send();
   });
@@ -811,6 +813,24 @@ const sd_bus_vtable kAction[] = {
 
 const sd_bus_vtable* const kVtables[] = {kAccessible, kApplication, kComponent, kText, kEditableText, kValue, kAction};
 
+// --- Cache ----------------------------------------------------------------------------------
+
+// Clients ask a new application for its objects in bulk, and warn when it has no cache. Ours holds
+// none: every object is asked afresh, so nothing a client keeps can go stale.
+int GetItems(sd_bus_message* m, void*, sd_bus_error*) {
+  Reply reply(m);
+  int& r = reply.result();
+  if (r >= 0) r = sd_bus_message_open_container(reply.get(), 'a', "((so)(so)(so)iiassusau)");
+  if (r >= 0) r = sd_bus_message_close_container(reply.get());
+  return reply.Send();
+}
+
+const sd_bus_vtable kCache[] = {
+    SD_BUS_VTABLE_START(0),
+    SD_BUS_METHOD("GetItems", "", "a((so)(so)(so)iiassusau)", GetItems, kOpen),
+    SD_BUS_VTABLE_END,
+};
+
 }  // namespace
 
 AtspiObjects::AtspiObjects(ClipboardService& clipboard, std::string toolkitVersion)
@@ -830,6 +850,12 @@ bool AtspiObjects::Export(sd_bus* bus, const std::string& uniqueName) {
     }
     slots_.push_back(std::move(slot));
   }
+  BusSlot cache;
+  if (sd_bus_add_object_vtable(bus, cache.out(), "/org/a11y/atspi/cache", "org.a11y.atspi.Cache", kCache, this) < 0) {
+    Withdraw();
+    return false;
+  }
+  slots_.push_back(std::move(cache));
   return true;
 }
 

@@ -3,7 +3,8 @@
 // vtables, one per interface, that ask the tree afresh on every call. Which interfaces an object
 // has follows its description: Text where it has a text, EditableText where that is editable,
 // Value where it has a value, Action where it has actions; Accessible and Component everywhere,
-// Application on the root. A path whose object is gone answers UnknownObject.
+// Application on the root. A path whose object is gone answers UnknownObject. An empty
+// org.a11y.atspi.Cache at /org/a11y/atspi/cache answers the clients that ask for one.
 #pragma once
 
 #include <systemd/sd-bus.h>
