@@ -180,12 +180,7 @@ std::string FormatCrystalCsv(const std::vector<RankedClock>& ranked) {
       "clock,clock_hz,source,better_speed,normal_worst_error_percent,normal_worst_rate,normal_verdict,"
       "double_worst_error_percent,double_worst_rate,double_verdict\n";
   for (const RankedClock& entry : ranked) {
-    const std::vector<Cell> cells = RowCells(entry, false);
-    for (std::size_t c = 0; c < cells.size(); ++c) {
-      if (c > 0) out += ',';
-      out += cells[c].text;
-    }
-    out += '\n';
+    out += CsvLine(RowCells(entry, false));
   }
   return out;
 }

@@ -148,12 +148,7 @@ std::string FormatCsv(const Request& request, const std::vector<Row>& rows) {
                         : "rate,speed,window_ubrr,window_rate,window_error_percent,best_ubrr,"
                           "best_rate,best_error_percent,verdict\n";
   for (const Row& row : rows) {
-    const std::vector<Cell> cells = RowCells(row, false);
-    for (std::size_t c = 0; c < cells.size(); ++c) {
-      if (c > 0) out += ',';
-      out += cells[c].text;
-    }
-    out += '\n';
+    out += CsvLine(RowCells(row, false));
   }
   return out;
 }

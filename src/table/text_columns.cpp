@@ -54,4 +54,14 @@ std::string AlignColumns(std::span<const Column> columns, std::span<const Column
   return out;
 }
 
+std::string CsvLine(const std::vector<Cell>& cells) {
+  std::string out;
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    if (c > 0) out += ',';
+    out += cells[c].text;
+  }
+  out += '\n';
+  return out;
+}
+
 }  // namespace table

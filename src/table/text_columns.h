@@ -32,4 +32,7 @@ struct Cell {
 std::string AlignColumns(std::span<const Column> columns, std::span<const ColumnGroup> groups,
                          const std::vector<std::vector<Cell>>& rows, bool colour);
 
+// One CSV line of the cells' texts, colours left out, with its line break.
+std::string CsvLine(const std::vector<Cell>& cells);
+
 }  // namespace table
