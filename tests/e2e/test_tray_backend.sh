@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The notification area of the X11 backend, driven directly (tray_driver.cpp): the icon as a
 # StatusNotifierItem in xfce4-panel and as an XEmbed window in trayer, with its pictures, a
-# changed picture, a restarted panel or tray taking the icon again, refusals with no tray, and
-# balloons on servers that never say how they ended.
+# changed picture, a restarted panel or tray taking the icon again, a balloon without its icon
+# where there is no tray, and balloons on servers that never say how they ended.
 set -euo pipefail
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -117,11 +117,17 @@ wait_driver "delete 2 true" 5
 wait_embedded_count 0
 stop_pid "$TRAYER_PID"
 
-step "no tray at all: refused at once"
+step "no tray at all: the icon refused at once, its balloon shown all the same"
 driver add 3 Nowhere
 wait_driver "add 3 false" 5
-driver balloon 3 info 1000 $'T\tX'
-wait_driver "balloon 3 false" 5
+notified=$(bus_log_count 'member=Notify$')
+driver balloon 3 info 1000 $'Nowhere\tno icon'
+wait_driver "balloon 3 true" 5
+wait_bus_log 'member=Notify$' $((notified + 1)) 5 "Notify sent"
+expect "$(last_notify 4)" Nowhere "title"
+wait_driver "event 3 0x404" 10
+driver delete 3
+wait_driver "delete 3 false" 5
 
 step "a server that never ends its notification: ended here after the timeout and a grace"
 stop_pid "$DUNST_PID"

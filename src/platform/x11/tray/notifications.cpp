@@ -72,7 +72,6 @@ int IgnoreMatchResult(sd_bus_message*, void*, sd_bus_error*) { return 1; }
 
 struct Notifications::Notice {
   enum class State {
-    WaitingForIcon,      // the icon is still being placed
     AskingCapabilities,  // whether the body may carry markup
     Notifying,           // Notify sent, no id yet
     Shown,               // the server holds it as notificationId
@@ -86,7 +85,7 @@ struct Notifications::Notice {
   BalloonIcon icon;
   int timeout;
   std::int64_t deadline;  // -1: none
-  State state = State::WaitingForIcon;
+  State state = State::AskingCapabilities;
   std::uint32_t replaces = 0;
   std::uint32_t notificationId = 0;
   BusSlot call;
@@ -129,7 +128,7 @@ std::vector<Notifications::Notice*> Notifications::Of(WindowId owner, std::uint3
 }
 
 void Notifications::Show(WindowId owner, std::uint32_t id, const std::string& titleUtf8, const std::string& textUtf8,
-                         BalloonIcon icon, int timeoutMilliseconds, bool iconPlaced) {
+                         BalloonIcon icon, int timeoutMilliseconds) {
   auto notice = std::make_unique<Notice>();
   notice->notifications = this;
   notice->owner = owner;
@@ -152,18 +151,19 @@ void Notifications::Show(WindowId owner, std::uint32_t id, const std::string& ti
     }
   }
 
-  Notice& added = *notices_.emplace_back(std::move(notice));
-  if (iconPlaced) Send(added);
+  Send(*notices_.emplace_back(std::move(notice)));
 }
 
-void Notifications::IconPlaced(WindowId owner, std::uint32_t id) {
-  for (Notice* notice : Of(owner, id)) {
-    if (notice->state == Notice::State::WaitingForIcon) Send(*notice);
-  }
-}
-
-void Notifications::IconRemoved(WindowId owner, std::uint32_t id) {
+void Notifications::Withdraw(WindowId owner, std::uint32_t id) {
   for (Notice* notice : Of(owner, id)) EndSilently(*notice);
+}
+
+void Notifications::OwnerGone(WindowId owner) {
+  std::vector<Notice*> gone;
+  for (const auto& notice : notices_) {
+    if (notice->owner == owner && notice->state != Notice::State::Abandoned) gone.push_back(notice.get());
+  }
+  for (Notice* notice : gone) EndSilently(*notice);
 }
 
 void Notifications::Send(Notice& notice) {
@@ -172,9 +172,7 @@ void Notifications::Send(Notice& notice) {
   if (!Bus() || sd_bus_call_method_async(Bus(), notice.call.out(), kNotificationsName, kNotificationsPath,
                                          kNotificationsInterface, "GetCapabilities", OnCapabilities, &notice, "") < 0) {
     Remove(notice);
-    return;
   }
-  notice.state = Notice::State::AskingCapabilities;
 }
 
 int Notifications::OnCapabilities(sd_bus_message* reply, void* userdata, sd_bus_error*) {
@@ -313,7 +311,6 @@ void Notifications::EndSilently(Notice& notice) {
       break;
     case Notice::State::Abandoned:
       break;
-    case Notice::State::WaitingForIcon:
     case Notice::State::AskingCapabilities:
       Remove(notice);
       break;
