@@ -245,6 +245,11 @@ sni_property() {
     string:org.kde.StatusNotifierItem "string:$2"
 }
 
+# sni_value ITEM NAME: a property of an item, its value alone (a string, path, number or boolean).
+sni_value() {
+  sni_property "$1" "$2" | sed -n 's/^ *variant *\(string\|object path\|int32\|uint32\|boolean\) "\{0,1\}\([^"]*\)"\{0,1\}$/\2/p'
+}
+
 # embedded_icons: the visible icon windows (XEmbed) of the program or the driver.
 embedded_icons() { xdotool search --onlyvisible --classname '^baudora-tray$' 2>/dev/null || true; }
 
