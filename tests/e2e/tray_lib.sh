@@ -74,6 +74,10 @@ start_bus_log() {
   done
 }
 
+# bus_log_ms PATTERN: when (ms, the bus monitor's clock) the last message matching the extended
+# regex went over the bus.
+bus_log_ms() { grep -E -- "$1" "$BUS_LOG" | tail -n 1 | sed -E 's/.* time=([0-9]+)\.([0-9]{3}).*/\1\2/'; }
+
 # bus_log_count PATTERN: how many lines of the bus log match the extended regex.
 bus_log_count() { grep -cE -- "$1" "$BUS_LOG" || true; }
 

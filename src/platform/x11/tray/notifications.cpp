@@ -12,7 +12,9 @@ constexpr const char* kNotificationsInterface = "org.freedesktop.Notifications";
 
 // A server that never says that a balloon ended (some ignore the timeout, a hung one answers
 // nothing) must not keep the icon for ever: past its timeout and this grace the balloon is ended
-// here, as timed out.
+// here, as timed out. A server that says it keeps its notices until the user acknowledges them
+// (the capability "persistence": GNOME Shell ignores the timeout and keeps a banner until the
+// user is active) gets no grace: the balloon is ended here once its time is up.
 constexpr std::int64_t kGraceMicroseconds = 2'000'000;
 // The server's own default applies when no timeout is given; ours ends it after this.
 constexpr std::int64_t kDefaultTimeoutMicroseconds = 10'000'000;
@@ -25,6 +27,10 @@ constexpr std::int64_t kDefaultTimeoutMicroseconds = 10'000'000;
 // A click on the bubble invokes the "default" action (ActionInvoked), which is the user's
 // click: 0x405; the NotificationClosed that follows it is not reported again.
 int CodeForReason(std::uint32_t reason) { return reason == 1 ? kTrayBalloonTimeout : kTrayBalloonHide; }
+
+std::int64_t TimeoutMicroseconds(int milliseconds) {
+  return milliseconds > 0 ? static_cast<std::int64_t>(milliseconds) * 1000 : kDefaultTimeoutMicroseconds;
+}
 
 std::string EscapeMarkup(std::string_view text) {
   std::string out;
@@ -85,6 +91,7 @@ struct Notifications::Notice {
   BalloonIcon icon;
   int timeout;
   std::int64_t deadline;  // -1: none
+  bool kept = false;      // the server keeps it until acknowledged
   State state = State::AskingCapabilities;
   std::uint32_t replaces = 0;
   std::uint32_t notificationId = 0;
@@ -137,9 +144,7 @@ void Notifications::Show(WindowId owner, std::uint32_t id, const std::string& ti
   notice->text = textUtf8;
   notice->icon = icon;
   notice->timeout = timeoutMilliseconds;
-  const std::int64_t timeout =
-      timeoutMilliseconds > 0 ? static_cast<std::int64_t>(timeoutMilliseconds) * 1000 : kDefaultTimeoutMicroseconds;
-  notice->deadline = MonotonicMicroseconds() + timeout + kGraceMicroseconds;
+  notice->deadline = MonotonicMicroseconds() + TimeoutMicroseconds(timeoutMilliseconds) + kGraceMicroseconds;
 
   // A new balloon on the same icon takes the place of the one it shows, unreported.
   for (Notice* other : Of(owner, id)) {
@@ -189,6 +194,7 @@ int Notifications::OnCapabilities(sd_bus_message* reply, void* userdata, sd_bus_
     const char* capability = nullptr;
     while (sd_bus_message_read(reply, "s", &capability) > 0) {
       if (std::string_view(capability) == "body-markup") markup = true;
+      if (std::string_view(capability) == "persistence") notice.kept = true;
     }
     sd_bus_message_exit_container(reply);
   }
@@ -238,6 +244,7 @@ int Notifications::OnNotified(sd_bus_message* reply, void* userdata, sd_bus_erro
   }
   notice.state = Notice::State::Shown;
   notice.notificationId = notificationId;
+  if (notice.kept) notice.deadline = MonotonicMicroseconds() + TimeoutMicroseconds(notice.timeout);
   return 1;
 }
 
