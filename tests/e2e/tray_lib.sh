@@ -243,9 +243,12 @@ wait_sni_count() {
   done
 }
 
-# sni_property ITEM NAME: dbus-send's print of a property of an item (busname/path).
+# sni_property ITEM NAME: dbus-send's print of a property of an item (busname/path, or
+# busname@/path as GNOME's AppIndicator extension lists them).
 sni_property() {
-  dbus-send --session --print-reply --dest="${1%%/*}" "/${1#*/}" org.freedesktop.DBus.Properties.Get \
+  local service=${1%%/*} path=/${1#*/}
+  [[ $1 == *@/* ]] && service=${1%%@*} path=${1#*@}
+  dbus-send --session --print-reply --dest="$service" "$path" org.freedesktop.DBus.Properties.Get \
     string:org.kde.StatusNotifierItem "string:$2"
 }
 
