@@ -29,6 +29,9 @@ StatusNotifierItem::StatusNotifierItem(std::shared_ptr<BusConnection> connection
                                        WindowId window, const IconImage& icon, const std::string& tipUtf8)
     : connection_(std::move(connection)), path_(std::move(path)), id_(std::move(id)), window_(window), tip_(tipUtf8) {
   SetPicture(icon);
+  // Any peer may call the item's methods: without this sd-bus would ask the bus for the caller's
+  // credentials, a blocking round trip, on connections it does not trust.
+  constexpr std::uint64_t kAnyCaller = SD_BUS_VTABLE_UNPRIVILEGED;
   // Properties announce their changes through the item's own New* signals, not through
   // PropertiesChanged: hence no emits-change flags.
   static const sd_bus_vtable kVtable[] = {
@@ -49,10 +52,10 @@ StatusNotifierItem::StatusNotifierItem(std::shared_ptr<BusConnection> connection
       SD_BUS_PROPERTY("ToolTip", "(sa(iiay)ss)", GetProperty, 0, 0),
       SD_BUS_PROPERTY("ItemIsMenu", "b", GetProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
       SD_BUS_PROPERTY("Menu", "o", GetProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
-      SD_BUS_METHOD("Activate", "ii", "", Ignore, 0),
-      SD_BUS_METHOD("SecondaryActivate", "ii", "", Ignore, 0),
-      SD_BUS_METHOD("ContextMenu", "ii", "", Ignore, 0),
-      SD_BUS_METHOD("Scroll", "is", "", Ignore, 0),
+      SD_BUS_METHOD("Activate", "ii", "", Ignore, kAnyCaller),
+      SD_BUS_METHOD("SecondaryActivate", "ii", "", Ignore, kAnyCaller),
+      SD_BUS_METHOD("ContextMenu", "ii", "", Ignore, kAnyCaller),
+      SD_BUS_METHOD("Scroll", "is", "", Ignore, kAnyCaller),
       SD_BUS_SIGNAL("NewTitle", "", 0),
       SD_BUS_SIGNAL("NewIcon", "", 0),
       SD_BUS_SIGNAL("NewAttentionIcon", "", 0),
