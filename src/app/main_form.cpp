@@ -69,7 +69,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   Label2->SetFocusControl(fosc);
   Label3->SetFocusControl(baud1);
   baud->SetAnnouncesChanges(true);
-  for (TControl* input : std::initializer_list<TControl*>{fosc, ubrr, baud1, ckdiv}) {
+  for (TControl* input : std::initializer_list<TControl*>{fosc, ubrr, baud1, ckdiv, mode}) {
     input->SetAccessibleDescriber(baud);
   }
 }
