@@ -9,6 +9,7 @@
 
 #include "platform/x11/errors.h"
 #include "platform/x11/modifier_state.h"
+#include "runtime/startup_trace.h"
 
 namespace platform {
 
@@ -169,6 +170,7 @@ void X11Backend::SetShape(WindowId id, const ShapeMask* mask) {
 }
 
 void X11Backend::Present(WindowId id, const PixelView& picture, const Rect& dirty) {
+  startup_trace::Mark("first frame drawn");
   if (NativeWindow* window = Find(id)) window->Present(picture, dirty);
 }
 
