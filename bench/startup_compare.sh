@@ -121,9 +121,10 @@ measure() {
   echo "$MAP $FRAME $END $rss $pss $idle $fade $sleep" >>"$work/$name"
   if [[ $name == baudora ]]; then
     # The marks of this start, from the exec: the last run's are printed.
-    awk -v exec="$EXEC_AT" '$1 == "startup" {t = $NF; $1 = ""; $NF = ""; sub(/^ +/, ""); sub(/ +$/, "");
-         printf "%8.1f  %s\n", t - exec, $0}' "$work/$name.err" >"$work/timeline"
-    printf '%8.1f  %s\n' "$MAP" "window mapped (as the X server reports it)" >>"$work/timeline"
+    awk -v exec="$EXEC_AT" '$1 == "startup" {t = $NF; cpu = $(NF - 1); $1 = $NF = $(NF - 1) = "";
+         sub(/^ +/, ""); sub(/ +$/, ""); printf "%8.1f %8.1f  %s\n", t - exec, cpu, $0}' "$work/$name.err" \
+      >"$work/timeline"
+    printf '%8.1f %8s  %s\n' "$MAP" "-" "window mapped (as the X server reports it)" >>"$work/timeline"
   fi
 }
 
@@ -282,7 +283,7 @@ row "one rate change with repaint, us" "$rate_us ($rate_all)" "-" "-" "-" \
   "<= 30 us: $(if [[ $rate_us == - ]]; then echo -; else yes_no "$rate_us <= 30"; fi)"
 row "  instructions (callgrind)" "$rate_ir" "-" "-" "-" "-"
 echo
-echo "Baudora's last start, ms from the exec:"
+echo "Baudora's last start: ms from the exec, and processor ms the process had used by then:"
 sort -g "$work/timeline"
 echo
 echo "Baudora's biggest mappings after start (RSS KiB, PSS KiB, mapping):"

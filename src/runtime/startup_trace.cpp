@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 
 namespace startup_trace {
@@ -24,6 +25,7 @@ void Mark(const char* what) {
   if (!Enabled()) return;
   const auto now = std::chrono::steady_clock::now().time_since_epoch();
   const double ms = std::chrono::duration<double, std::milli>(now).count();
+  const double cpu = 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
   // The font loader marks from its own thread.
   static std::mutex mutex;
   static std::array<const char*, 32> seen{};
@@ -33,7 +35,7 @@ void Mark(const char* what) {
     if (seen[i] == what) return;
   }
   if (count < seen.size()) seen[count++] = what;
-  std::fprintf(stderr, "startup %s %.3f\n", what, ms);
+  std::fprintf(stderr, "startup %s %.3f %.3f\n", what, cpu, ms);
 }
 
 }  // namespace startup_trace
