@@ -47,7 +47,9 @@ class FontService {
   virtual void ReleaseLookup() {}
 };
 
-// FreeType + fontconfig, shared by the headless and the X11 backends.
-std::unique_ptr<FontService> CreateFreeTypeFontService();
+// FreeType + fontconfig, shared by the headless and the X11 backends. With `rememberFiles` the
+// files found are kept in the user's cache folder for the next start, which then needs no
+// fontconfig while nothing about the fonts has changed.
+std::unique_ptr<FontService> CreateFreeTypeFontService(bool rememberFiles = false);
 
 }  // namespace platform

@@ -72,7 +72,6 @@ const FontconfigMatcher::Loaded* FontconfigMatcher::Get() const {
     released_ = false;
     loaded_ = Load();
   }
-  startup_trace::Mark("fonts ready");
   return loaded_.get();
 }
 

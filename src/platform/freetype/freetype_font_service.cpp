@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <utility>
 
 #include "platform/freetype/fontconfig_matcher.h"
 #include "platform/freetype/pixel_blend.h"
 #include "platform/freetype/sized_face.h"
+#include "runtime/startup_trace.h"
 
 namespace platform::freetype {
 namespace {
@@ -67,7 +69,10 @@ long long DrawNullRun(std::u32string_view text, long long x, int baselineY, Colo
 FreeTypeFontService::FreeTypeFontService(FontServiceOptions options) : options_(std::move(options)) {
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) == 0) library_ = library;
-  if (options_.useFontconfig) matcher_ = std::make_unique<FontconfigMatcher>();
+  // With the files of the last start still valid, fontconfig is loaded only if a font not among
+  // them is asked for.
+  const bool remembered = !options_.cacheFile.empty() && cache_.Load(options_.cacheFile);
+  if (options_.useFontconfig && !remembered) matcher_ = std::make_unique<FontconfigMatcher>();
   fonts_.push_back(Font{});
 }
 
@@ -86,6 +91,21 @@ FontId FreeTypeFontService::Open(const FontRequest& request) {
 }
 
 SizedFace* FreeTypeFontService::FindFace(const FontRequest& request) {
+  const FontFileCache::Key key{request.family, request.bold, request.italic, std::clamp(request.pixelHeight, 1, 1024)};
+  if (const std::optional<FontFileCache::Entry> entry = cache_.Find(key)) {
+    if (SizedFace* face = OpenFace(entry->source, key.pixelHeight, entry->fitDesignWidths)) {
+      startup_trace::Mark("first font found");
+      return face;
+    }
+  }
+  if (options_.useFontconfig && !matcher_) matcher_ = std::make_unique<FontconfigMatcher>();
+  SizedFace* face = LookUpFace(request);
+  if (face && !options_.cacheFile.empty()) cache_.Remember(key, {face->Source(), face->FitsDesignWidths()});
+  startup_trace::Mark("first font found");
+  return face;
+}
+
+SizedFace* FreeTypeFontService::LookUpFace(const FontRequest& request) {
   const int pixelHeight = std::clamp(request.pixelHeight, 1, 1024);
   const bool bold = request.bold;
   const bool italic = request.italic;
@@ -118,6 +138,7 @@ SizedFace* FreeTypeFontService::OpenFace(const FaceSource& source, int pixelHeig
 }
 
 void FreeTypeFontService::ReleaseLookup() {
+  if (cache_.Changed()) cache_.Save(options_.cacheFile);
   if (matcher_) matcher_->Release();
 }
 
@@ -164,6 +185,10 @@ void FreeTypeFontService::Draw(FontId font, std::u32string_view text, int x, int
 
 namespace platform {
 
-std::unique_ptr<FontService> CreateFreeTypeFontService() { return std::make_unique<freetype::FreeTypeFontService>(); }
+std::unique_ptr<FontService> CreateFreeTypeFontService(bool rememberFiles) {
+  freetype::FontServiceOptions options;
+  if (rememberFiles) options.cacheFile = freetype::FontFileCache::DefaultPath();
+  return std::make_unique<freetype::FreeTypeFontService>(std::move(options));
+}
 
 }  // namespace platform

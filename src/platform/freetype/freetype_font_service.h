@@ -16,6 +16,7 @@
 
 #include "platform/font_service.h"
 #include "platform/freetype/face_source.h"
+#include "platform/freetype/font_file_cache.h"
 
 struct FT_LibraryRec_;
 
@@ -29,6 +30,8 @@ inline constexpr char kLastResortFontPath[] = "/usr/share/fonts/truetype/dejavu/
 struct FontServiceOptions {
   bool useFontconfig = true;
   std::string lastResortPath = kLastResortFontPath;
+  // Where the files found are remembered between starts (font_file_cache.h); empty: nowhere.
+  std::string cacheFile;
 };
 
 class FreeTypeFontService final : public FontService {
@@ -56,11 +59,13 @@ class FreeTypeFontService final : public FontService {
 
   const Font& Get(FontId font) const;
   SizedFace* FindFace(const FontRequest& request);
+  SizedFace* LookUpFace(const FontRequest& request);
   SizedFace* OpenFace(const FaceSource& source, int pixelHeight, bool fitDesignWidths);
 
   FontServiceOptions options_;
   FT_LibraryRec_* library_ = nullptr;
   std::unique_ptr<FontconfigMatcher> matcher_;
+  FontFileCache cache_;
   std::vector<std::unique_ptr<SizedFace>> faces_;
   std::vector<Font> fonts_;  // indexed by FontId; 0 is a null font for ids never handed out
 };

@@ -21,9 +21,9 @@ std::unique_ptr<Backend> CreateNativeBackend() {
   // own, pages that stay for what is a one-thread program.
   mallopt(M_ARENA_MAX, 1);
   x11::Keyboard::ChooseLocale();
-  // The fonts first: their configuration loads while Xlib reads its locale tables and the server
-  // answers the connection.
-  std::unique_ptr<FontService> fonts = CreateFreeTypeFontService();
+  // The fonts first: unless the files of the last start are still good, their configuration loads
+  // while Xlib reads its locale tables and the server answers the connection.
+  std::unique_ptr<FontService> fonts = CreateFreeTypeFontService(/*rememberFiles=*/true);
   x11::Keyboard::CheckXlibLocale();
   std::unique_ptr<x11::Connection> connection = x11::Connection::Open();
   if (!connection) return nullptr;
