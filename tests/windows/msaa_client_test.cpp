@@ -1,7 +1,7 @@
 // The program as a screen reader on Windows sees it: an MSAA client in a process of its own starts
 // baudora.exe and reads its window through oleacc (AccessibleObjectFromWindow, AccessibleChildren),
-// sets the clock as a screen reader would (put_accValue) and acts (accDoDefaultAction). The tests
-// share the one running program and go in order.
+// sets the clock as a screen reader would (put_accValue) and acts (accDoDefaultAction), and hears
+// the program's win events. The tests share the one running program and go in order.
 //
 //   msaa_client_tests.exe <baudora.exe>
 #include <gtest/gtest.h>
@@ -133,7 +133,21 @@ struct Element {
   }
 };
 
-// Dispatches this thread's messages until `done` or the deadline.
+// The win events of the program's windows, as the hook heard them.
+struct WinEvent {
+  DWORD event;
+  HWND window;
+  LONG object;
+  LONG child;
+};
+std::vector<WinEvent> g_events;
+
+void CALLBACK OnWinEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD) {
+  // Only noted: the hook may run inside a COM call of ours (Wine's wait loop dispatches messages).
+  g_events.push_back({event, window, object, child});
+}
+
+// Dispatches this thread's messages (the hook's events) until `done` or the deadline.
 bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 5000) {
   const ULONGLONG deadline = GetTickCount64() + milliseconds;
   for (;;) {
@@ -147,6 +161,28 @@ bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 5000) {
     if (now >= deadline) return false;
     MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(deadline - now), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
   }
+}
+
+// The first event of this kind since `from`, as the element it names.
+std::optional<Element> EventElement(DWORD event, std::size_t from, const std::function<bool(const Element&)>& wanted) {
+  std::optional<Element> found;
+  PumpUntil([&] {
+    for (std::size_t i = from; i < g_events.size() && !found; ++i) {
+      const WinEvent e = g_events[i];
+      if (e.event != event) continue;
+      Element element;
+      VARIANT child;
+      VariantInit(&child);
+      if (AccessibleObjectFromEvent(e.window, static_cast<DWORD>(e.object), static_cast<DWORD>(e.child),
+                                    element.object.out(), &child) != S_OK) {
+        continue;
+      }
+      element.child = child.vt == VT_I4 ? child.lVal : CHILDID_SELF;
+      if (wanted(element)) found = element;
+    }
+    return found.has_value();
+  });
+  return found;
 }
 
 class MsaaClient : public testing::Test {
@@ -177,9 +213,12 @@ class MsaaClient : public testing::Test {
         },
         60000))
         << "the window's controls never came";
+    hook_ = SetWinEventHook(EVENT_MIN, EVENT_MAX, nullptr, OnWinEvent, process_.dwProcessId, 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook_, nullptr);
   }
 
   static void TearDownTestSuite() {
+    if (hook_) UnhookWinEvent(hook_);
     if (process_.hProcess) {
       // Closed as the user closes it: the program ends by itself.
       if (window_) PostMessageW(window_, WM_CLOSE, 0, 0);
@@ -244,6 +283,7 @@ class MsaaClient : public testing::Test {
 
   static inline PROCESS_INFORMATION process_{};
   static inline HWND window_ = nullptr;
+  static inline HWINEVENTHOOK hook_ = nullptr;
 };
 
 const char kClock[] = "Частота кв. резонатора, Гц";
@@ -330,6 +370,7 @@ TEST_F(MsaaClient, TheWindowsControlsHaveTheirNamesRolesValuesAndPlaces) {
 }
 
 TEST_F(MsaaClient, ANewClockSetAsValueRecomputesAsTyping) {
+  const std::size_t from = g_events.size();
   const Element clock = Named(kClock, ROLE_SYSTEM_SPINBUTTON);
   ASSERT_TRUE(clock.object);
   BSTR text = SysAllocString(L"16000000");
@@ -345,9 +386,16 @@ TEST_F(MsaaClient, ANewClockSetAsValueRecomputesAsTyping) {
   ASSERT_TRUE(group.object);
   EXPECT_EQ(group.object->put_accValue(Child(CHILDID_SELF), text), DISP_E_MEMBERNOTFOUND);
   SysFreeString(text);
+
+  // A screen reader hears the result change although the focus is elsewhere.
+  const std::optional<Element> changed =
+      EventElement(EVENT_OBJECT_VALUECHANGE, from, [](const Element& e) { return e.Name() == kResult; });
+  ASSERT_TRUE(changed.has_value()) << "no value change of the result";
+  EXPECT_EQ(changed->Value(), "19230.8±0.16%");
 }
 
 TEST_F(MsaaClient, TheCheckBoxsDefaultActionTogglesIt) {
+  const std::size_t from = g_events.size();
   const Element box = Named("CKDIV8", ROLE_SYSTEM_CHECKBUTTON);
   ASSERT_TRUE(box.object);
   const std::optional<std::string> before = Named(kResult, ROLE_SYSTEM_TEXT).Value();
@@ -365,6 +413,30 @@ TEST_F(MsaaClient, TheCheckBoxsDefaultActionTogglesIt) {
   ASSERT_TRUE(ubrr.has_value());
   EXPECT_NE(*ubrr, "25");
   EXPECT_NE(Named(kResult, ROLE_SYSTEM_TEXT).Value(), before);
+  const std::optional<Element> changed =
+      EventElement(EVENT_OBJECT_STATECHANGE, from, [](const Element& e) { return e.Name() == "CKDIV8"; });
+  ASSERT_TRUE(changed.has_value()) << "no state change of the check box";
+  EXPECT_TRUE(changed->State() & STATE_SYSTEM_CHECKED);
+}
+
+TEST_F(MsaaClient, FocusTakenThroughTheClientIsAnnounced) {
+  const std::size_t from = g_events.size();
+  const Element ubrr = Named(kUbrr, ROLE_SYSTEM_SPINBUTTON);
+  ASSERT_TRUE(ubrr.object);
+  ASSERT_EQ(ubrr.object->accSelect(SELFLAG_TAKEFOCUS, Child(ubrr.child)), S_OK);
+  EXPECT_TRUE(ubrr.State() & STATE_SYSTEM_FOCUSED);
+  const std::optional<Element> focused =
+      EventElement(EVENT_OBJECT_FOCUS, from, [](const Element& e) { return e.Name() == kUbrr; });
+  ASSERT_TRUE(focused.has_value()) << "no focus event";
+  EXPECT_TRUE(focused->State() & STATE_SYSTEM_FOCUSED);
+  VARIANT focus;
+  VariantInit(&focus);
+  ASSERT_EQ(Client(window_).object->get_accFocus(&focus), S_OK);
+  ASSERT_EQ(focus.vt, VT_DISPATCH);
+  Element asked;
+  focus.pdispVal->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(asked.object.out()));
+  focus.pdispVal->Release();
+  EXPECT_EQ(asked.Name(), kUbrr);
 }
 
 }  // namespace

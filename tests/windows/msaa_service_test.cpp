@@ -62,6 +62,18 @@ class FakeTree final : public AccessibleTree {
   std::vector<std::string> requests;
 };
 
+struct Heard {
+  DWORD event;
+  HWND window;
+  LONG object;
+  LONG child;
+};
+std::vector<Heard> g_heard;
+
+void CALLBACK Hear(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD) {
+  g_heard.push_back({event, window, object, child});
+}
+
 VARIANT Child(LONG id) {
   VARIANT v;
   VariantInit(&v);
@@ -372,6 +384,46 @@ TEST_F(MsaaServiceTest, ObjectsOfGoneControlsSaySoAndNeverCrash) {
   EXPECT_TRUE(tree.requests.empty());
   group->Release();
   client->Release();
+}
+
+TEST_F(MsaaServiceTest, ProgramEventsBecomeWinEventsOfTheirWindow) {
+  tree.Add(10, AccessibleRole::Text, "Result", 2, {0, 0, 1, 1});
+  tree.objects[10].text = AccessibleText{.utf8 = "9615.4"};
+  tree.objects[10].live = "polite";
+  HWINEVENTHOOK hook =
+      SetWinEventHook(EVENT_MIN, EVENT_MAX, nullptr, Hear, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  ASSERT_NE(hook, nullptr);
+  ASSERT_TRUE(backend.Accessibility().Listening());
+  g_heard.clear();
+
+  using Kind = AccessibleEvent::Kind;
+  AccessibilityService& service = backend.Accessibility();
+  service.Notify({.kind = Kind::Focus, .id = 3});
+  service.Notify({.kind = Kind::StateChanged, .id = 5, .state = kAccChecked, .on = true});
+  // No MSAA state: nothing.
+  service.Notify({.kind = Kind::StateChanged, .id = 5, .state = kAccCheckable, .on = true});
+  service.Notify({.kind = Kind::ValueChanged, .id = 7});
+  // The result's text replaced: one value change, and the live region's.
+  service.Notify({.kind = Kind::TextRemoved, .id = 10, .text = "19230.7"});
+  service.Notify({.kind = Kind::TextInserted, .id = 10, .text = "9615.4"});
+  Drain();
+  UnhookWinEvent(hook);
+
+  const HWND main = backend.HandleOf(window);
+  std::vector<std::string> heard;
+  for (const Heard& h : g_heard) {
+    // The system's own events are of the windows (OBJID_WINDOW), the program's of client objects.
+    if (h.window != main || h.object != OBJID_CLIENT) continue;
+    heard.push_back("main " + std::to_string(h.event) + " " + std::to_string(h.child));
+  }
+  const std::vector<std::string> expected = {
+      "main " + std::to_string(EVENT_OBJECT_FOCUS) + " -3",
+      "main " + std::to_string(EVENT_OBJECT_STATECHANGE) + " -5",
+      "main " + std::to_string(EVENT_OBJECT_VALUECHANGE) + " -7",
+      "main " + std::to_string(EVENT_OBJECT_VALUECHANGE) + " -10",
+      "main " + std::to_string(EVENT_OBJECT_LIVEREGIONCHANGED) + " -10",
+  };
+  EXPECT_EQ(heard, expected);
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include "platform/win32/msaa/msaa_context.h"
 #include "platform/win32/msaa/msaa_object.h"
+#include "platform/win32/msaa/msaa_roles.h"
 
 namespace platform::win32::msaa {
 namespace {
+
+constexpr int kMaxDepth = 64;
 
 template <class F>
 bool Resolve(HMODULE module, const char* name, F& function) {
@@ -41,6 +44,8 @@ MsaaService::~MsaaService() {
 }
 
 void MsaaService::SetTree(AccessibleTree* tree) { context_->tree = tree; }
+
+bool MsaaService::Listening() const { return IsWinEventHookInstalled(EVENT_OBJECT_FOCUS) != FALSE; }
 
 bool MsaaService::TakeActed() { return std::exchange(context_->acted, false); }
 
@@ -77,6 +82,69 @@ bool MsaaService::OnGetObject(WindowId window, HWND handle, WPARAM wParam, LPARA
   result = context_->ole.lresultFromObject(__uuidof(IAccessible), wParam, object);
   object->Release();
   return true;
+}
+
+MsaaService::Place MsaaService::PlaceOf(AccessibleId id) const {
+  std::optional<AccessibleInfo> info = context_->Describe(id);
+  for (int depth = 0; info && depth < kMaxDepth; ++depth) {
+    if (info->window) return {info->id, handleOf_(info->window)};
+    info = context_->Describe(info->parent);
+  }
+  return {};
+}
+
+void MsaaService::Raise(DWORD event, AccessibleId id) const {
+  const Place place = PlaceOf(id);
+  if (place.window) NotifyWinEvent(event, place.window, OBJID_CLIENT, EventChildId(id, place.top));
+}
+
+void MsaaService::Notify(const AccessibleEvent& event) {
+  using Kind = AccessibleEvent::Kind;
+  const AccessibleId id = event.id;
+  switch (event.kind) {
+    case Kind::Focus:
+      Raise(EVENT_OBJECT_FOCUS, id);
+      break;
+    case Kind::StateChanged:
+      if (const DWORD winEvent = StateChangeEvent(event.state)) Raise(winEvent, id);
+      break;
+    case Kind::NameChanged:
+      Raise(EVENT_OBJECT_NAMECHANGE, id);
+      break;
+    case Kind::DescriptionChanged:
+      Raise(EVENT_OBJECT_DESCRIPTIONCHANGE, id);
+      break;
+    case Kind::ValueChanged:
+      Raise(EVENT_OBJECT_VALUECHANGE, id);
+      break;
+    case Kind::TextInserted:
+    case Kind::TextRemoved: {
+      // A box's text is its value. A change comes as the old text removed, then the new one
+      // inserted: one event for the two, or for a removal that leaves the box empty.
+      const std::optional<AccessibleInfo> info = context_->Describe(id);
+      if (!info) break;
+      if (event.kind == Kind::TextRemoved && info->text && !info->text->utf8.empty()) break;
+      Raise(EVENT_OBJECT_VALUECHANGE, id);
+      // A box to be spoken without the focus (the result): UI Automation's live region.
+      if (!info->live.empty()) Raise(EVENT_OBJECT_LIVEREGIONCHANGED, id);
+      break;
+    }
+    case Kind::SelectionChanged:
+      Raise(EVENT_OBJECT_TEXTSELECTIONCHANGED, id);
+      break;
+    case Kind::ChildAdded:
+    case Kind::ChildRemoved:
+      // The windows' own coming and going is told by the system.
+      if (context_->tree && id != context_->tree->Root()) Raise(EVENT_OBJECT_REORDER, id);
+      break;
+    case Kind::CaretMoved:
+    case Kind::WindowShown:
+    case Kind::WindowHidden:
+    case Kind::WindowActivated:
+    case Kind::WindowDeactivated:
+      // No system caret to move; the system tells of windows taking the keyboard itself.
+      break;
+  }
 }
 
 }  // namespace platform::win32::msaa

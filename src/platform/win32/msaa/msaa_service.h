@@ -5,13 +5,13 @@
 // Each window of the program answers WM_GETOBJECT for its client area with the IAccessible of its
 // object in the tree (msaa_object.h): a form with its controls, an open menu with its items, the
 // drop-down list, the tool tip. COM and oleacc are loaded and started on the first such request.
-// Everything runs on the GUI thread: the calls of
+// The program's events become win events (NotifyWinEvent) of the object's window, naming the
+// object by a child id its client object resolves. Everything runs on the GUI thread: the calls of
 // clients in other processes arrive as messages that WaitEvent dispatches.
 #pragma once
 
 #include <functional>
 #include <memory>
-#include <unordered_map>
 
 #include "platform/accessibility.h"
 #include "platform/win32/windows_api.h"
@@ -28,6 +28,9 @@ class MsaaService final : public AccessibilityService {
   MsaaService& operator=(const MsaaService&) = delete;
 
   void SetTree(AccessibleTree* tree) override;
+  // Whether a win event hook might hear: the system says so without false negatives.
+  bool Listening() const override;
+  void Notify(const AccessibleEvent& event) override;
 
   // WM_GETOBJECT of `window`: true, with the result to return, when the program has its object.
   bool OnGetObject(WindowId window, HWND handle, WPARAM wParam, LPARAM lParam, LRESULT& result);
@@ -35,8 +38,14 @@ class MsaaService final : public AccessibilityService {
   bool TakeActed();
 
  private:
+  struct Place {
+    AccessibleId top = 0;  // the window's own object
+    HWND window = nullptr;
+  };
+  Place PlaceOf(AccessibleId id) const;
   AccessibleId WindowObject(WindowId window) const;
   bool StartCom();
+  void Raise(DWORD event, AccessibleId id) const;
 
   std::function<HWND(WindowId)> handleOf_;
   std::shared_ptr<MsaaContext> context_;
