@@ -147,7 +147,9 @@ void CALLBACK OnWinEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, L
   g_events.push_back({event, window, object, child});
 }
 
-// Dispatches this thread's messages (the hook's events) until `done` or the deadline.
+// Dispatches this thread's messages (the hook's events) until `done` or the deadline. `done` may
+// also look at the program (its window, its tree), which sends us nothing: it is asked again at
+// least every 20 ms.
 bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 5000) {
   const ULONGLONG deadline = GetTickCount64() + milliseconds;
   for (;;) {
@@ -159,7 +161,8 @@ bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 5000) {
     if (done()) return true;
     const ULONGLONG now = GetTickCount64();
     if (now >= deadline) return false;
-    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(deadline - now), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, 20)), QS_ALLINPUT,
+                                MWMO_INPUTAVAILABLE);
   }
 }
 
@@ -195,8 +198,6 @@ class MsaaClient : public testing::Test {
     ASSERT_TRUE(
         CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_))
         << "cannot start " << ToUtf8(g_program);
-    // Idle after its start: the window is up and the message loop waits.
-    WaitForInputIdle(process_.hProcess, 60000);
     PumpUntil(
         [] {
           window_ = FindMainWindow();
@@ -370,19 +371,21 @@ TEST_F(MsaaClient, TheWindowsControlsHaveTheirNamesRolesValuesAndPlaces) {
 }
 
 TEST_F(MsaaClient, ANewClockSetAsValueRecomputesAsTyping) {
+  // The objects stay; what they say is asked afresh.
+  const std::vector<Element> all = All();
   const std::size_t from = g_events.size();
-  const Element clock = Named(kClock, ROLE_SYSTEM_SPINBUTTON);
+  const Element clock = Named(kClock, ROLE_SYSTEM_SPINBUTTON, all);
   ASSERT_TRUE(clock.object);
   BSTR text = SysAllocString(L"16000000");
   ASSERT_EQ(clock.object->put_accValue(Child(clock.child), text), S_OK);
   SysFreeString(text);
   EXPECT_EQ(clock.Value(), "16000000");
-  EXPECT_EQ(Named(kUbrr, ROLE_SYSTEM_SPINBUTTON).Value(), "51");
-  EXPECT_EQ(Named(kResult, ROLE_SYSTEM_TEXT).Value(), "19230.8±0.16%");
+  EXPECT_EQ(Named(kUbrr, ROLE_SYSTEM_SPINBUTTON, all).Value(), "51");
+  EXPECT_EQ(Named(kResult, ROLE_SYSTEM_TEXT, all).Value(), "19230.8±0.16%");
 
   // What is no number, and what takes no value, is refused.
   text = SysAllocString(L"fast");
-  const Element group = Named("Режим UART", ROLE_SYSTEM_GROUPING);
+  const Element group = Named("Режим UART", ROLE_SYSTEM_GROUPING, all);
   ASSERT_TRUE(group.object);
   EXPECT_EQ(group.object->put_accValue(Child(CHILDID_SELF), text), DISP_E_MEMBERNOTFOUND);
   SysFreeString(text);
@@ -395,24 +398,26 @@ TEST_F(MsaaClient, ANewClockSetAsValueRecomputesAsTyping) {
 }
 
 TEST_F(MsaaClient, TheCheckBoxsDefaultActionTogglesIt) {
+  // The objects stay; what they say is asked afresh.
+  const std::vector<Element> all = All();
   const std::size_t from = g_events.size();
-  const Element box = Named("CKDIV8", ROLE_SYSTEM_CHECKBUTTON);
+  const Element box = Named("CKDIV8", ROLE_SYSTEM_CHECKBUTTON, all);
   ASSERT_TRUE(box.object);
-  const std::optional<std::string> before = Named(kResult, ROLE_SYSTEM_TEXT).Value();
+  const std::optional<std::string> before = Named(kResult, ROLE_SYSTEM_TEXT, all).Value();
   EXPECT_EQ(box.DefaultAction(), "Check");
   ASSERT_EQ(box.object->accDoDefaultAction(Child(box.child)), S_OK);
   EXPECT_TRUE(box.State() & STATE_SYSTEM_CHECKED);
   EXPECT_EQ(box.DefaultAction(), "Uncheck");
   // The next clock is divided by 8: 8 MHz gives another UBRR than its 25 for 19200 Bd.
-  const Element clock = Named(kClock, ROLE_SYSTEM_SPINBUTTON);
+  const Element clock = Named(kClock, ROLE_SYSTEM_SPINBUTTON, all);
   ASSERT_TRUE(clock.object);
   BSTR text = SysAllocString(L"8000000");
   ASSERT_EQ(clock.object->put_accValue(Child(clock.child), text), S_OK);
   SysFreeString(text);
-  const std::optional<std::string> ubrr = Named(kUbrr, ROLE_SYSTEM_SPINBUTTON).Value();
+  const std::optional<std::string> ubrr = Named(kUbrr, ROLE_SYSTEM_SPINBUTTON, all).Value();
   ASSERT_TRUE(ubrr.has_value());
   EXPECT_NE(*ubrr, "25");
-  EXPECT_NE(Named(kResult, ROLE_SYSTEM_TEXT).Value(), before);
+  EXPECT_NE(Named(kResult, ROLE_SYSTEM_TEXT, all).Value(), before);
   const std::optional<Element> changed =
       EventElement(EVENT_OBJECT_STATECHANGE, from, [](const Element& e) { return e.Name() == "CKDIV8"; });
   ASSERT_TRUE(changed.has_value()) << "no state change of the check box";
@@ -420,8 +425,10 @@ TEST_F(MsaaClient, TheCheckBoxsDefaultActionTogglesIt) {
 }
 
 TEST_F(MsaaClient, FocusTakenThroughTheClientIsAnnounced) {
+  // The objects stay; what they say is asked afresh.
+  const std::vector<Element> all = All();
   const std::size_t from = g_events.size();
-  const Element ubrr = Named(kUbrr, ROLE_SYSTEM_SPINBUTTON);
+  const Element ubrr = Named(kUbrr, ROLE_SYSTEM_SPINBUTTON, all);
   ASSERT_TRUE(ubrr.object);
   ASSERT_EQ(ubrr.object->accSelect(SELFLAG_TAKEFOCUS, Child(ubrr.child)), S_OK);
   EXPECT_TRUE(ubrr.State() & STATE_SYSTEM_FOCUSED);
@@ -437,6 +444,57 @@ TEST_F(MsaaClient, FocusTakenThroughTheClientIsAnnounced) {
   focus.pdispVal->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(asked.object.out()));
   focus.pdispVal->Release();
   EXPECT_EQ(asked.Name(), kUbrr);
+}
+
+TEST_F(MsaaClient, TheOpenMenuIsAPopupWithItsItemsUntilClosed) {
+  const std::size_t from = g_events.size();
+  // A right click on the window's body, as the user opens the menu.
+  const LPARAM body = MAKELPARAM(150, 141);
+  PostMessageW(window_, WM_RBUTTONDOWN, MK_RBUTTON, body);
+  PostMessageW(window_, WM_RBUTTONUP, 0, body);
+  const std::optional<Element> menu = EventElement(EVENT_SYSTEM_MENUPOPUPSTART, from, [](const Element& e) {
+    return e.Role() == ROLE_SYSTEM_MENUPOPUP && e.child == CHILDID_SELF;
+  });
+  ASSERT_TRUE(menu.has_value()) << "no menu announced";
+  const std::vector<Element> items = menu->Children();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].Role(), ROLE_SYSTEM_MENUITEM);
+  EXPECT_EQ(items[0].Name(), "О программе");
+  EXPECT_EQ(items[1].Role(), ROLE_SYSTEM_SEPARATOR);
+  EXPECT_EQ(items[2].Role(), ROLE_SYSTEM_MENUITEM);
+  EXPECT_EQ(items[2].Name(), "Выход");
+  EXPECT_EQ(items[2].DefaultAction(), "Execute");
+
+  // Escape closes it; an item held past its end answers that it is gone.
+  const std::size_t open = g_events.size();
+  PostMessageW(window_, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+  PostMessageW(window_, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0010001));
+  EXPECT_TRUE(PumpUntil([&] {
+    for (std::size_t i = open; i < g_events.size(); ++i) {
+      if (g_events[i].event == EVENT_SYSTEM_MENUPOPUPEND) return true;
+    }
+    return false;
+  })) << "no end of the menu announced";
+  BSTR name = nullptr;
+  EXPECT_EQ(items[2].object->get_accName(Child(items[2].child), &name), CO_E_OBJNOTCONNECTED);
+  EXPECT_EQ(items[2].object->accDoDefaultAction(Child(items[2].child)), CO_E_OBJNOTCONNECTED);
+  // The program runs on: the window still answers.
+  EXPECT_EQ(Client(window_).Name(), "Baudora");
+}
+
+TEST_F(MsaaClient, AHintIsAToolTipWhileItShows) {
+  const std::size_t from = g_events.size();
+  // The pointer rests on the link, whose hint then shows.
+  const Element linkElement = Named("Baudora", ROLE_SYSTEM_LINK);
+  ASSERT_TRUE(linkElement.object);
+  const RECT link = linkElement.Location();
+  ASSERT_TRUE(SetCursorPos((link.left + link.right) / 2, (link.top + link.bottom) / 2));
+  const std::optional<Element> tip = EventElement(EVENT_OBJECT_SHOW, from, [](const Element& e) {
+    return e.child == CHILDID_SELF && e.Role() == ROLE_SYSTEM_TOOLTIP;
+  });
+  ASSERT_TRUE(tip.has_value()) << "no tool tip shown";
+  EXPECT_EQ(tip->Name(), "Перейти на сайт автора...");
+  EXPECT_EQ(tip->State() & STATE_SYSTEM_INVISIBLE, 0);
 }
 
 }  // namespace

@@ -387,6 +387,10 @@ TEST_F(MsaaServiceTest, ObjectsOfGoneControlsSaySoAndNeverCrash) {
 }
 
 TEST_F(MsaaServiceTest, ProgramEventsBecomeWinEventsOfTheirWindow) {
+  const WindowId menu = backend.CreateWindow(WindowKind::Popup);
+  tree.Add(8, AccessibleRole::PopupMenu, "", 1, {0, 0, 50, 50});
+  tree.objects[8].window = menu;
+  tree.Add(9, AccessibleRole::MenuItem, "Item", 8, {0, 0, 50, 20});
   tree.Add(10, AccessibleRole::Text, "Result", 2, {0, 0, 1, 1});
   tree.objects[10].text = AccessibleText{.utf8 = "9615.4"};
   tree.objects[10].live = "polite";
@@ -406,15 +410,26 @@ TEST_F(MsaaServiceTest, ProgramEventsBecomeWinEventsOfTheirWindow) {
   // The result's text replaced: one value change, and the live region's.
   service.Notify({.kind = Kind::TextRemoved, .id = 10, .text = "19230.7"});
   service.Notify({.kind = Kind::TextInserted, .id = 10, .text = "9615.4"});
+  service.Notify({.kind = Kind::WindowShown, .id = 8});
+  service.Notify({.kind = Kind::Focus, .id = 9});
+  // The menu is closed: the tree no longer knows it, its end is still told.
+  tree.objects.erase(9);
+  tree.objects.erase(8);
+  service.Notify({.kind = Kind::WindowHidden, .id = 8});
+  // Gone or unknown: nothing.
+  service.Notify({.kind = Kind::Focus, .id = 9});
+  service.Notify({.kind = Kind::WindowHidden, .id = 8});
   Drain();
   UnhookWinEvent(hook);
 
   const HWND main = backend.HandleOf(window);
+  const HWND popup = backend.HandleOf(menu);
   std::vector<std::string> heard;
   for (const Heard& h : g_heard) {
     // The system's own events are of the windows (OBJID_WINDOW), the program's of client objects.
-    if (h.window != main || h.object != OBJID_CLIENT) continue;
-    heard.push_back("main " + std::to_string(h.event) + " " + std::to_string(h.child));
+    if ((h.window != main && h.window != popup) || h.object != OBJID_CLIENT) continue;
+    heard.push_back(std::string(h.window == main ? "main " : "menu ") + std::to_string(h.event) + " " +
+                    std::to_string(h.child));
   }
   const std::vector<std::string> expected = {
       "main " + std::to_string(EVENT_OBJECT_FOCUS) + " -3",
@@ -422,8 +437,12 @@ TEST_F(MsaaServiceTest, ProgramEventsBecomeWinEventsOfTheirWindow) {
       "main " + std::to_string(EVENT_OBJECT_VALUECHANGE) + " -7",
       "main " + std::to_string(EVENT_OBJECT_VALUECHANGE) + " -10",
       "main " + std::to_string(EVENT_OBJECT_LIVEREGIONCHANGED) + " -10",
+      "menu " + std::to_string(EVENT_SYSTEM_MENUPOPUPSTART) + " 0",
+      "menu " + std::to_string(EVENT_OBJECT_FOCUS) + " -9",
+      "menu " + std::to_string(EVENT_SYSTEM_MENUPOPUPEND) + " 0",
   };
   EXPECT_EQ(heard, expected);
+  backend.DestroyWindow(menu);
 }
 
 }  // namespace

@@ -134,12 +134,28 @@ void MsaaService::Notify(const AccessibleEvent& event) {
       break;
     case Kind::ChildAdded:
     case Kind::ChildRemoved:
-      // The windows' own coming and going is told by the system.
+      // The windows' own coming and going is told below, and by the system.
       if (context_->tree && id != context_->tree->Root()) Raise(EVENT_OBJECT_REORDER, id);
       break;
+    case Kind::WindowShown: {
+      const std::optional<AccessibleInfo> info = context_->Describe(id);
+      if (!info || !info->window || info->role == AccessibleRole::Frame) break;
+      const HWND window = handleOf_(info->window);
+      if (!window) break;
+      shown_[id] = {window, info->role};
+      NotifyWinEvent(info->role == AccessibleRole::PopupMenu ? EVENT_SYSTEM_MENUPOPUPSTART : EVENT_OBJECT_SHOW, window,
+                     OBJID_CLIENT, CHILDID_SELF);
+      break;
+    }
+    case Kind::WindowHidden: {
+      const auto it = shown_.find(id);
+      if (it == shown_.end()) break;
+      NotifyWinEvent(it->second.role == AccessibleRole::PopupMenu ? EVENT_SYSTEM_MENUPOPUPEND : EVENT_OBJECT_HIDE,
+                     it->second.window, OBJID_CLIENT, CHILDID_SELF);
+      shown_.erase(it);
+      break;
+    }
     case Kind::CaretMoved:
-    case Kind::WindowShown:
-    case Kind::WindowHidden:
     case Kind::WindowActivated:
     case Kind::WindowDeactivated:
       // No system caret to move; the system tells of windows taking the keyboard itself.

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 #include "platform/accessibility.h"
 #include "platform/win32/windows_api.h"
@@ -52,6 +53,13 @@ class MsaaService final : public AccessibilityService {
   bool comTried_ = false;
   bool comStarted_ = false;  // to be ended with CoUninitialize
   bool comReady_ = false;
+  // The menus, lists and tool tips announced as shown: once hidden, the tree may no longer know
+  // them, but their end is still told.
+  struct Shown {
+    HWND window = nullptr;
+    AccessibleRole role = AccessibleRole::Panel;
+  };
+  std::unordered_map<AccessibleId, Shown> shown_;
 };
 
 }  // namespace platform::win32::msaa
