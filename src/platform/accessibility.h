@@ -87,6 +87,9 @@ struct AccessibleInfo {
   Rect extents;  // on the screen; empty when not shown
   AccessibleId parent = 0;
   std::vector<AccessibleId> children;
+  // A window's own object (a form, an open menu or list, the tool tip): its window, which a bridge
+  // serving objects per window (MSAA) answers for; 0 for the rest.
+  WindowId window = 0;
   std::optional<AccessibleText> text;
   std::optional<AccessibleValue> value;
   // What DoAction(index) does, by the names clients know: "click", "press", "activate", "jump".

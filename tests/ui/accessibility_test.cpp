@@ -67,6 +67,8 @@ TEST_F(AccessibleWindow, EveryControlHasTheNameARoleAndTheStateAUserSees) {
   EXPECT_EQ(frame.role, AccessibleRole::Frame);
   EXPECT_EQ(frame.name, "Baudora");
   EXPECT_TRUE(frame.states & platform::kAccActive);
+  // A window's object names its window, for the bridges that serve objects per window.
+  EXPECT_EQ(frame.window, Form().WindowId());
 
   struct Case {
     const char* name;
@@ -265,6 +267,9 @@ TEST_F(AccessibleWindow, EventsFollowTheFocusTheResultAndThePopups) {
   ASSERT_EQ(shown.size(), 1u);
   const AccessibleInfo menu = Info(shown[0].id);
   EXPECT_EQ(menu.role, AccessibleRole::PopupMenu);
+  EXPECT_NE(menu.window, 0u);
+  EXPECT_NE(menu.window, Form().WindowId());
+  EXPECT_EQ(Info(menu.children[0]).window, 0u);
   ASSERT_EQ(menu.children.size(), 3u);
   EXPECT_EQ(Info(menu.children[0]).name, "О программе");
   EXPECT_EQ(Info(menu.children[1]).role, AccessibleRole::Separator);

@@ -39,7 +39,8 @@ unsigned StateFromMouseKeys(WPARAM keys) {
 
 Win32Backend::Win32Backend()
     : fonts_(CreateGdiFontService()),
-      tray_([this](WindowId id) { return HandleOf(id); }, [this] { return NowMicroseconds(); }) {
+      tray_([this](WindowId id) { return HandleOf(id); }, [this] { return NowMicroseconds(); }),
+      accessibility_([this](WindowId id) { return HandleOf(id); }) {
   LARGE_INTEGER frequency{};
   if (QueryPerformanceFrequency(&frequency) && frequency.QuadPart > 0) frequency_ = frequency.QuadPart;
   // The finer scheduler tick for short sleeps (a fade's steps of 1 ms) lives in winmm; taken
@@ -232,6 +233,8 @@ bool Win32Backend::WaitEvent(Event& out, std::int64_t deadlineMicroseconds) {
       queue_.pop_front();
       return true;
     }
+    // A screen reader's request ran the program (a value set, a click): its windows need painting.
+    if (accessibility_.TakeActed()) return false;
     if (PumpOne()) continue;
     // No message left: a press's text is complete.
     keyboard_.Flush(queue_);
@@ -358,6 +361,9 @@ bool Win32Backend::HandleMessage(NativeWindow& window, UINT message, WPARAM wPar
       }
       return false;
     }
+    case WM_GETOBJECT:
+      // Screen readers ask for the window's accessible object.
+      return accessibility_.OnGetObject(window.id(), window.handle(), wParam, lParam, result);
     case WM_GETMINMAXINFO: {
       // Sizes are the program's: no minimum tracking size of a captioned window applies.
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);

@@ -13,6 +13,7 @@
 
 #include "platform/win32/clipboard.h"
 #include "platform/win32/keyboard.h"
+#include "platform/win32/msaa/msaa_service.h"
 #include "platform/win32/native_window.h"
 #include "platform/win32/tray.h"
 #include "platform/win32/windows_api.h"
@@ -61,6 +62,8 @@ class Win32Backend final : public Backend {
 
   TrayService& Tray() override { return tray_; }
 
+  AccessibilityService& Accessibility() override { return accessibility_; }
+
   FontService& Fonts() override { return *fonts_; }
 
   // The system's handle of a window; nullptr for an unknown id. For tests, which post messages.
@@ -93,6 +96,7 @@ class Win32Backend final : public Backend {
   std::unique_ptr<FontService> fonts_;
   win32::Clipboard clipboard_;
   win32::Tray tray_;
+  msaa::MsaaService accessibility_;
   Keyboard keyboard_;
   std::unordered_map<WindowId, std::unique_ptr<NativeWindow>> windows_;
   std::unordered_map<HWND, WindowId> byHandle_;

@@ -132,6 +132,7 @@ AccessibleInfo DescribeControl(const TControl& control, AccessibleId id) {
   info.id = id;
   control.DescribeAccessible(info);
   info.extents = control.AccessibleScreenRect();
+  if (const auto* native = dynamic_cast<const TNativeWindow*>(&control)) info.window = native->WindowId();
   if (const TWinControl* parent = control.Parent()) {
     info.parent = TAccessibleTree::IdOf(*parent);
   } else {
@@ -155,6 +156,7 @@ AccessibleInfo DescribePopup(const TPopupSurface& popup, AccessibleId id) {
   info.id = id;
   popup.DescribeAccessible(info);
   info.extents = popup.AccessibleScreenRect();
+  info.window = popup.WindowId();
   info.parent = TAccessibleTree::kRootId;
   for (int i = 0; i < popup.AccessiblePartCount(); ++i) info.children.push_back(TAccessibleTree::IdOfPart(id, i));
   return info;
