@@ -217,6 +217,13 @@ def wait_until(predicate, what, seconds=5):
     fail(f"not within {seconds} s: {what}")
 
 
+def screen_of(accessible):
+    """The pixels of the screen where the object lies."""
+    box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return subprocess.run(["import", "-window", "root", "-crop", f"{box.width}x{box.height}+{box.x}+{box.y}",
+                           "rgb:-"], check=True, capture_output=True).stdout
+
+
 def program_check():
     app = application("BAUDORA")
     if app is None:
@@ -256,10 +263,12 @@ def program_check():
 
     events = Events("BAUDORA", ["object:text-changed", "focus:", "object:state-changed"])
 
-    # A new clock through EditableText: UBRR and the result follow as for typing, and the result
-    # box says so without the focus.
+    # A new clock through EditableText: UBRR and the result follow as for typing, on the screen
+    # too (with nothing else happening in the window), and the result box says so without the focus.
+    ubrr_before = screen_of(ubrr)
     expect(clock.queryEditableText().setTextContents("16000000"), True, "SetTextContents on the clock")
     wait_until(lambda: ubrr.queryValue().currentValue == 51.0, "UBRR follows the clock")
+    wait_until(lambda: screen_of(ubrr) != ubrr_before, "the UBRR box shows its new value on the screen")
     expect(result.queryText().getText(0, -1), "19230.8±0.16%", "the result")
     events.wait_for(lambda e: e[0] == "object:text-changed:insert" and e[1] == "Расчетная скорость, бит/c",
                     "the result inserted")

@@ -257,6 +257,8 @@ bool X11Backend::WaitEvent(Event& out, std::int64_t deadlineMicroseconds) {
       if (timeout <= 0) return false;
     }
     loop_.Wait(timeout);
+    // A screen reader's request ran the program (a value set, a click): its windows need painting.
+    if (accessibility_.TakeChanged()) return false;
   }
 }
 

@@ -33,6 +33,8 @@ class AtspiBridge final : public AccessibilityService {
   void SetTree(AccessibleTree* tree) override { objects_.SetTree(tree); }
   bool Listening() const override { return embedded_; }
   void Notify(const AccessibleEvent& event) override;
+  // Whether a client's request ran the program since the last call: its windows may need painting.
+  bool TakeChanged() { return objects_.TakeChanged(); }
 
  private:
   void OnStatus(bool on, const std::string& address);

@@ -376,7 +376,7 @@ int GetMDIZOrder(sd_bus_message* m, void*, sd_bus_error*) { return sd_bus_reply_
 
 int GrabFocus(sd_bus_message* m, void* userdata, sd_bus_error* error) {
   return WithObject(m, userdata, error, [&](AtspiObjects& self, AccessibleId id, const AccessibleInfo&) {
-    return sd_bus_reply_method_return(m, "b", self.tree() && self.tree()->Focus(id) ? 1 : 0);
+    return sd_bus_reply_method_return(m, "b", self.tree() && self.TreeToChange()->Focus(id) ? 1 : 0);
   });
 }
 
@@ -492,7 +492,7 @@ int SetCaretOffset(sd_bus_message* m, void* userdata, sd_bus_error* error) {
                     // A caret is an empty selection.
                     const bool inside = offset >= 0 && static_cast<std::size_t>(offset) <= text.size();
                     return sd_bus_reply_method_return(
-                        m, "b", inside && self.tree() && self.tree()->SetSelection(id, offset, offset) ? 1 : 0);
+                        m, "b", inside && self.tree() && self.TreeToChange()->SetSelection(id, offset, offset) ? 1 : 0);
                   });
 }
 
@@ -518,7 +518,7 @@ int GetSelection(sd_bus_message* m, void* userdata, sd_bus_error* error) {
 bool Select(AtspiObjects& self, AccessibleId id, const std::u32string& text, int start, int end) {
   const int length = static_cast<int>(text.size());
   if (start < 0 || end < 0 || start > length || end > length || !self.tree()) return false;
-  return self.tree()->SetSelection(id, std::min(start, end), std::max(start, end));
+  return self.TreeToChange()->SetSelection(id, std::min(start, end), std::max(start, end));
 }
 
 int AddSelection(sd_bus_message* m, void* userdata, sd_bus_error* error) {
@@ -547,7 +547,7 @@ int RemoveSelection(sd_bus_message* m, void* userdata, sd_bus_error* error) {
   return WithText(m, userdata, error,
                   [&](AtspiObjects& self, AccessibleId id, const std::u32string&, const AccessibleText& now) {
                     const bool done = index == 0 && now.selectionStart != now.selectionEnd && self.tree() &&
-                                      self.tree()->SetSelection(id, now.caret, now.caret);
+                                      self.TreeToChange()->SetSelection(id, now.caret, now.caret);
                     return sd_bus_reply_method_return(m, "b", done ? 1 : 0);
                   });
 }
@@ -638,7 +638,7 @@ int Edit(sd_bus_message* m, void* userdata, sd_bus_error* error,
                     if (!now.editable || a < 0 || a > length || !self.tree())
                       return sd_bus_reply_method_return(m, "b", 0);
                     const std::u32string changed = change(text, a, std::clamp(b, a, length), added);
-                    const bool done = self.tree()->SetText(id, Encode(changed, 0, static_cast<int>(changed.size())));
+                    const bool done = self.TreeToChange()->SetText(id, Encode(changed, 0, static_cast<int>(changed.size())));
                     return sd_bus_reply_method_return(m, "b", done ? 1 : 0);
                   });
 }
@@ -735,7 +735,7 @@ int SetCurrentValue(sd_bus*, const char* path, const char*, const char*, sd_bus_
   if (!self.Describe(id)) return Gone(error);
   // A value the program refuses leaves the old one, to be read back: libatspi fails on an error
   // reply to a property's Set.
-  if (self.tree()) self.tree()->SetValue(id, wanted);
+  if (self.tree()) self.TreeToChange()->SetValue(id, wanted);
   return 0;
 }
 
@@ -795,7 +795,7 @@ int GetActions(sd_bus_message* m, void* userdata, sd_bus_error* error) {
 
 int DoAction(sd_bus_message* m, void* userdata, sd_bus_error* error) {
   return WithAction(m, userdata, error, [&](AtspiObjects& self, AccessibleId id, const std::string&, int index) {
-    return sd_bus_reply_method_return(m, "b", self.tree() && self.tree()->DoAction(id, index) ? 1 : 0);
+    return sd_bus_reply_method_return(m, "b", self.tree() && self.TreeToChange()->DoAction(id, index) ? 1 : 0);
   });
 }
 

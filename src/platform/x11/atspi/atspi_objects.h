@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/accessibility.h"
@@ -31,6 +32,13 @@ class AtspiObjects {
   // nullptr: only an empty application is served.
   void SetTree(AccessibleTree* tree) { tree_ = tree; }
   AccessibleTree* tree() const { return tree_; }
+  // The tree for a client's request (text, value, action, focus, selection), which may change the
+  // program's windows: TakeChanged says so once.
+  AccessibleTree* TreeToChange() {
+    changed_ = true;
+    return tree_;
+  }
+  bool TakeChanged() { return std::exchange(changed_, false); }
 
   // Serves the objects on `bus`; false when sd-bus refuses. `uniqueName` is ours on that bus.
   bool Export(sd_bus* bus, const std::string& uniqueName);
@@ -69,6 +77,7 @@ class AtspiObjects {
   ClipboardService& clipboard_;
   std::string toolkitVersion_;
   AccessibleTree* tree_ = nullptr;
+  bool changed_ = false;
   std::string uniqueName_;
   std::string desktopBus_, desktopPath_;
   Registration registrations_[static_cast<int>(Interface::Count)];
