@@ -766,7 +766,7 @@ TEST_F(TrayTest, ALateEndOfADeletedIconsBalloonLeavesTheFreshIconAlone) {
     ASSERT_TRUE(tray.Delete(owner, 3));
     ASSERT_TRUE(tray.Add(owner, Handle(owner), 3, icon, "tip"));
     ASSERT_TRUE(tray.Balloon(owner, 3, "О программе", "second", BalloonIcon::Info, 10'000, 0));
-    ASSERT_NE(shell.LastAdded(), first);
+    EXPECT_NE(shell.LastAdded(), first) << "the shell cannot tell the old icon from the new";
     std::vector<ScriptedShell::Message> late = shell.Take();
     // Explorer tells the deleted icon's end as a hide; a timeout or a click may have been on its way.
     ASSERT_FALSE(late.empty());
