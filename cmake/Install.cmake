@@ -48,8 +48,12 @@ configure_file("${PROJECT_SOURCE_DIR}/docs/help.html.in" "${build_page_dir}/help
 configure_file("${PROJECT_SOURCE_DIR}/docs/screenshot.png" "${build_page_dir}/screenshot.png" COPYONLY)
 
 # The desktop files, icons, man pages and the Debian package are Linux's; on Windows the program
-# carries its icon and version record as resources (cmake/WindowsResources.cmake).
+# carries its icon and version record as resources (cmake/WindowsResources.cmake), and is handed
+# out as an installer and a zip.
 if(WIN32)
+  if(TARGET baudora)
+    include("${PROJECT_SOURCE_DIR}/cmake/WindowsPackage.cmake")
+  endif()
   return()
 endif()
 

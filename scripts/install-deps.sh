@@ -45,9 +45,10 @@ test_packages=(
   # Installing: the desktop's validators, the Debian package's tools and its linter, and a
   # Wayland compositor with XWayland for the smoke test under Wayland
   desktop-file-utils appstream dpkg-dev lintian man-db weston xwayland
-  # The Windows build: MinGW-w64 cross compilers (x86-64 and x86), Wine to run its tests, and
-  # GoogleTest's sources to build for MinGW (libgtest-dev has Linux libraries only)
-  g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine64 wine googletest
+  # The Windows build: MinGW-w64 cross compilers (x86-64 and x86), Wine to run its tests,
+  # GoogleTest's sources to build for MinGW (libgtest-dev has Linux libraries only), and wixl to
+  # make the installer, with msitools to read it back
+  g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine64 wine googletest wixl msitools
 )
 
 usage() {

@@ -100,12 +100,29 @@ void THHint::AppShowHint(AnsiString& HintStr, bool& CanShow, THintInfo& HintInfo
   if (OnShowHint) OnShowHint(HintStr, CanShow, HintInfo);
 }
 
+namespace {
+
+// Font heights round down in magnitude, as the form's do.
+int ScaleHeight(int height, int M, int D) { return height < 0 ? -(-height * M / D) : height * M / D; }
+
+}  // namespace
+
 void THHint::ChangeScale(int M, int D) {
   if (M == D || M <= 0 || D <= 0) return;
-  FMaxSize = winapi::MulDiv(FMaxSize, M, D);
-  // Font heights round down in magnitude, as the form's do.
-  const int height = FFont.Height();
-  FFont.SetHeight(height < 0 ? -(-height * M / D) : height * M / D);
+  if (FBasePPI == 0) {
+    FBasePPI = FPPI;
+    FBaseMaxSize = FMaxSize;
+    FBaseFontHeight = FFont.Height();
+  } else {
+    // Set by the program since the last scaling: the base is the new value.
+    if (FMaxSize != FScaledMaxSize) FBaseMaxSize = winapi::MulDiv(FMaxSize, FBasePPI, FPPI);
+    if (FFont.Height() != FScaledFontHeight) FBaseFontHeight = ScaleHeight(FFont.Height(), FBasePPI, FPPI);
+  }
+  FPPI = winapi::MulDiv(FPPI, M, D);
+  FMaxSize = winapi::MulDiv(FBaseMaxSize, FPPI, FBasePPI);
+  FFont.SetHeight(ScaleHeight(FBaseFontHeight, FPPI, FBasePPI));
+  FScaledMaxSize = FMaxSize;
+  FScaledFontHeight = FFont.Height();
 }
 
 }  // namespace baudora

@@ -41,7 +41,8 @@ class THHint : public TComponent {
   int MaxSize() const { return FMaxSize; }
   void SetMaxSize(int Value) { FMaxSize = Value; }
   // The form is scaled to the screen's resolution: MaxSize and the font's height follow, as the
-  // form's own sizes do.
+  // form's own sizes do, worked out from their values at the first scaling (or what the program
+  // set since the last one), so that a return to a resolution gives its values back.
   void ChangeScale(int M, int D) override;
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool Value) { FTransparent = Value; }
@@ -71,6 +72,14 @@ class THHint : public TComponent {
   int FHintPause = 500;
   int FHintHidePause = 5000;
   int FMaxSize = 120;
+  // The resolution scaled to, and the base of ChangeScale: MaxSize and the font's height at
+  // FBasePPI (0: not taken yet), and the values the last scaling left.
+  int FPPI = 96;
+  int FBasePPI = 0;
+  int FBaseMaxSize = 0;
+  int FBaseFontHeight = 0;
+  int FScaledMaxSize = 0;
+  int FScaledFontHeight = 0;
   bool FTransparent = true;
   std::uint8_t FTransparentValue = 200;
 };

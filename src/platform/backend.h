@@ -94,6 +94,8 @@ struct Event {
     Moved,         // the window now lies at screen position pos (its client origin), whoever moved it;
                    // the program's own moves are reported too, possibly after newer requests
     TrayNotify,    // trayId, trayCode: an event on a notification-area icon of this window
+    DpiChanged,    // the window's resolution is now dpi (it went to another monitor, or the monitor's
+                   // setting changed); area: where the system suggests the client area go, or empty
   };
   Type type = Type::None;
   WindowId window = 0;
@@ -105,9 +107,10 @@ struct Event {
   int wheel = 0;       // MouseWheel: notches, positive away from the user
   int key = 0;
   std::string text;
-  Rect area;  // Expose
+  Rect area;  // Expose, DpiChanged
   std::uint32_t trayId = 0;
   int trayCode = 0;
+  int dpi = 0;  // DpiChanged
 };
 
 class Backend {

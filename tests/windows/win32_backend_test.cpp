@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/gdi_font_service.h"
@@ -631,41 +633,172 @@ TEST_F(BackendTest, TrayRefusesWhatIsNotThere) {
     EXPECT_TRUE(backend.Tray().Delete(id, 7));
     EXPECT_FALSE(backend.Tray().Delete(id, 7));
   }
-  // A balloon no shell ends is given up after the classic shell's longest time and some grace,
-  // and reported as timed out; a reported end leaves nothing to give up.
-  Tray tray([this](WindowId window) { return Handle(window); }, [] { return std::int64_t{0}; });
-  if (!tray.Add(id, Handle(id), 3, icon, "tip")) GTEST_SKIP() << "no notification area";
+  // A shell notice for an icon that is not there is no event.
+  PostMessageW(Handle(id), Tray::kTrayMessage, 7, kTrayBalloonTimeout);
+  EXPECT_TRUE(Only(Drain(), Type::TrayNotify).empty());
+  backend.DestroyWindow(id);
+}
+
+// A notification area of the test's own, as Explorer behaves: it tells of a balloon once it shows
+// it, and deleting an icon whose balloon shows ends that balloon with a message of its own. Its
+// messages are kept back until the test hands them over, as they come after the call that caused
+// them.
+class ScriptedShell {
+ public:
+  struct Message {
+    HWND window;
+    WPARAM wParam;
+    LPARAM lParam;
+  };
+
+  Tray::Shell AsShell() {
+    return [this](DWORD message, NOTIFYICONDATAW* data) { return Call(message, *data); };
+  }
+  // The number the shell knows the last added icon by.
+  UINT LastAdded() const { return lastAdded_; }
+  // The messages sent so far, taken.
+  std::vector<Message> Take() { return std::exchange(sent_, {}); }
+
+ private:
+  struct Icon {
+    HWND window;
+    UINT id;
+    bool balloonShown;
+  };
+
+  BOOL Call(DWORD message, const NOTIFYICONDATAW& data) {
+    auto it = std::find_if(icons_.begin(), icons_.end(),
+                           [&](const Icon& icon) { return icon.window == data.hWnd && icon.id == data.uID; });
+    switch (message) {
+      case NIM_ADD:
+        if (it != icons_.end()) return FALSE;
+        icons_.push_back({data.hWnd, data.uID, false});
+        lastAdded_ = data.uID;
+        return TRUE;
+      case NIM_MODIFY:
+        if (it == icons_.end()) return FALSE;
+        if ((data.uFlags & NIF_INFO) != 0) {
+          const bool shows = data.szInfo[0] != L'\0';
+          if (shows) Send(*it, kTrayBalloonShow);
+          if (!shows && it->balloonShown) Send(*it, kTrayBalloonHide);
+          it->balloonShown = shows;
+        }
+        return TRUE;
+      case NIM_DELETE:
+        if (it == icons_.end()) return FALSE;
+        if (it->balloonShown) Send(*it, kTrayBalloonHide);
+        icons_.erase(it);
+        return TRUE;
+      default:
+        return FALSE;
+    }
+  }
+  void Send(const Icon& icon, int code) { sent_.push_back({icon.window, icon.id, code}); }
+
+  std::vector<Icon> icons_;
+  std::vector<Message> sent_;
+  UINT lastAdded_ = 0;
+};
+
+class TrayTest : public BackendTest {
+ protected:
+  void SetUp() override { owner = NewWindow(WindowKind::Main, {10, 10, 110, 60}); }
+  void TearDown() override { backend.DestroyWindow(owner); }
+  // Hands the shell's messages to the tray at `now`.
+  void Deliver(std::vector<ScriptedShell::Message> messages, std::int64_t now = 0) {
+    for (const ScriptedShell::Message& m : messages) {
+      tray.HandleMessage(owner, Tray::kTrayMessage, m.wParam, m.lParam, now, queue);
+    }
+  }
+
+  const IconImage icon{16, 16, std::vector<std::uint32_t>(256, 0xFF0000FFu)};
+  WindowId owner = 0;
+  ScriptedShell shell;
+  Tray tray{[this](WindowId window) { return Handle(window); }, [] { return std::int64_t{0}; }, shell.AsShell()};
   std::deque<Event> queue;
+};
+
+// A balloon no shell ends is given up after the classic shell's longest time and some grace, and
+// reported as timed out; a reported end leaves nothing to give up.
+TEST_F(TrayTest, BalloonsTheShellNeverEndsAreGivenUp) {
+  ASSERT_TRUE(tray.Add(owner, Handle(owner), 3, icon, "tip"));
   EXPECT_EQ(tray.Deadline(), -1);
-  ASSERT_TRUE(tray.Balloon(id, 3, "Title", "Text", BalloonIcon::Info, 60'000, 1'000));
+  ASSERT_TRUE(tray.Balloon(owner, 3, "Title", "Text", BalloonIcon::Info, 60'000, 1'000));
   const std::int64_t due = 1'000 + Tray::kMaxShownMicroseconds + Tray::kGraceMicroseconds;
   EXPECT_EQ(tray.Deadline(), due);
   tray.Expire(due - 1, queue);
   EXPECT_TRUE(queue.empty());
   // Shown late: the time counts from the showing.
-  tray.HandleMessage(id, Tray::kTrayMessage, 3, kTrayBalloonShow, 5'000'000, queue);
+  Deliver(shell.Take(), 5'000'000);
   EXPECT_EQ(tray.Deadline(), 5'000'000 + Tray::kMaxShownMicroseconds + Tray::kGraceMicroseconds);
   tray.Expire(tray.Deadline(), queue);
   ASSERT_EQ(queue.size(), 2u);
+  EXPECT_EQ(queue[0].trayCode, kTrayBalloonShow);
   EXPECT_EQ(queue[1].type, Type::TrayNotify);
-  EXPECT_EQ(queue[1].window, id);
+  EXPECT_EQ(queue[1].window, owner);
   EXPECT_EQ(queue[1].trayId, 3u);
   EXPECT_EQ(queue[1].trayCode, kTrayBalloonTimeout);
   EXPECT_EQ(tray.Deadline(), -1);
+  shell.Take();  // the take-down's own end, reported already
   queue.clear();
-  ASSERT_TRUE(tray.Balloon(id, 3, "Title", "Text", BalloonIcon::None, 0, 0));
+  ASSERT_TRUE(tray.Balloon(owner, 3, "Title", "Text", BalloonIcon::None, 0, 0));
   EXPECT_EQ(tray.Deadline(), Tray::kMinShownMicroseconds + Tray::kGraceMicroseconds);
-  tray.HandleMessage(id, Tray::kTrayMessage, 3, kTrayBalloonUserClick, 1, queue);
+  shell.Take();
+  tray.HandleMessage(owner, Tray::kTrayMessage, shell.LastAdded(), kTrayBalloonUserClick, 1, queue);
   EXPECT_EQ(tray.Deadline(), -1);
   tray.Expire(INT64_MAX, queue);
   ASSERT_EQ(queue.size(), 1u);
   EXPECT_EQ(queue[0].trayCode, kTrayBalloonUserClick);
-  EXPECT_TRUE(tray.Delete(id, 3));
+  EXPECT_TRUE(tray.Delete(owner, 3));
+}
 
-  // A shell notice for an icon that is not there is no event.
-  PostMessageW(Handle(id), Tray::kTrayMessage, 7, kTrayBalloonTimeout);
-  EXPECT_TRUE(Only(Drain(), Type::TrayNotify).empty());
-  backend.DestroyWindow(id);
+// About a second time: the icon with the first balloon is deleted and added again with a new
+// balloon. The shell's end of the first balloon comes after that, however it ended; it is not
+// the fresh icon's, whose balloon is still waited for and reports its own end.
+TEST_F(TrayTest, ALateEndOfADeletedIconsBalloonLeavesTheFreshIconAlone) {
+  for (const int lateCode : {kTrayBalloonHide, kTrayBalloonTimeout, kTrayBalloonUserClick}) {
+    SCOPED_TRACE(lateCode);
+    ASSERT_TRUE(tray.Add(owner, Handle(owner), 3, icon, "tip"));
+    ASSERT_TRUE(tray.Balloon(owner, 3, "О программе", "first", BalloonIcon::Info, 10'000, 0));
+    Deliver(shell.Take());
+    const UINT first = shell.LastAdded();
+
+    ASSERT_TRUE(tray.Delete(owner, 3));
+    ASSERT_TRUE(tray.Add(owner, Handle(owner), 3, icon, "tip"));
+    ASSERT_TRUE(tray.Balloon(owner, 3, "О программе", "second", BalloonIcon::Info, 10'000, 0));
+    EXPECT_NE(shell.LastAdded(), first) << "the shell cannot tell the old icon from the new";
+    std::vector<ScriptedShell::Message> late = shell.Take();
+    // Explorer tells the deleted icon's end as a hide; a timeout or a click may have been on its way.
+    ASSERT_FALSE(late.empty());
+    late.front().lParam = lateCode;
+    queue.clear();
+    Deliver(late);
+    ASSERT_EQ(queue.size(), 1u);
+    EXPECT_EQ(queue[0].trayCode, kTrayBalloonShow);
+    EXPECT_GE(tray.Deadline(), 0) << "the fresh balloon is no longer waited for";
+
+    tray.HandleMessage(owner, Tray::kTrayMessage, shell.LastAdded(), kTrayBalloonUserClick, 0, queue);
+    ASSERT_EQ(queue.size(), 2u);
+    EXPECT_EQ(queue[1].trayId, 3u);
+    EXPECT_EQ(queue[1].trayCode, kTrayBalloonUserClick);
+    EXPECT_EQ(tray.Deadline(), -1);
+    EXPECT_TRUE(tray.Delete(owner, 3));
+    shell.Take();
+  }
+}
+
+// The shell's numbers are its own: a message with the program's id, or with a number that no icon
+// has, says nothing.
+TEST_F(TrayTest, OnlyTheShellsNumbersAreHeard) {
+  ASSERT_TRUE(tray.Add(owner, Handle(owner), 3, icon, "tip"));
+  ASSERT_TRUE(tray.Balloon(owner, 3, "Title", "Text", BalloonIcon::Info, 10'000, 0));
+  shell.Take();
+  for (const WPARAM stranger : {WPARAM{0}, WPARAM{shell.LastAdded()} + 1, (WPARAM{1} << 32) | shell.LastAdded()}) {
+    tray.HandleMessage(owner, Tray::kTrayMessage, stranger, kTrayBalloonTimeout, 0, queue);
+  }
+  EXPECT_TRUE(queue.empty());
+  EXPECT_GE(tray.Deadline(), 0);
+  EXPECT_TRUE(tray.Delete(owner, 3));
 }
 
 }  // namespace

@@ -517,6 +517,16 @@ void HeadlessBackend::PostTrayNotify(WindowId owner, std::uint32_t id, int code)
   queue_.push_back(std::move(event));
 }
 
+void HeadlessBackend::ChangeDpi(WindowId window, int dpi, const Rect& suggested) {
+  if (!Find(window)) return;
+  Event event;
+  event.type = Event::Type::DpiChanged;
+  event.window = window;
+  event.dpi = dpi;
+  event.area = suggested;
+  queue_.push_back(std::move(event));
+}
+
 void HeadlessBackend::Post(const Event& event) { queue_.push_back(event); }
 
 // --- Records --------------------------------------------------------------------------------------

@@ -125,6 +125,9 @@ class HeadlessBackend final : public Backend {
   // the program hears Event::Hidden.
   void HideByWindowManager(WindowId window);
   void PostTrayNotify(WindowId owner, std::uint32_t id, int code);
+  // The window went to a monitor of `dpi` (WM_DPICHANGED on Windows); the system suggests the
+  // client area `suggested`. ScreenDpi stays what it was: it is the resolution at start.
+  void ChangeDpi(WindowId window, int dpi, const Rect& suggested);
   // Any other event, as it is.
   void Post(const Event& event);
 

@@ -27,15 +27,16 @@ DWORD BalloonFlags(BalloonIcon icon) {
 
 }  // namespace
 
-Tray::Tray(std::function<HWND(WindowId)> handleOf, std::function<std::int64_t()> clock)
+Tray::Tray(std::function<HWND(WindowId)> handleOf, std::function<std::int64_t()> clock, Shell shell)
     : handleOf_(std::move(handleOf)),
       clock_(std::move(clock)),
+      shell_(std::move(shell)),
       taskbarCreated_(RegisterWindowMessageW(L"TaskbarCreated")) {}
 
 Tray::~Tray() {
   for (const Icon& icon : icons_) {
     NOTIFYICONDATAW data = DataFor(icon);
-    Shell_NotifyIconW(NIM_DELETE, &data);
+    shell_(NIM_DELETE, &data);
   }
 }
 
@@ -45,11 +46,17 @@ Tray::Icon* Tray::Find(WindowId owner, std::uint32_t id) {
   return it == icons_.end() ? nullptr : &*it;
 }
 
+Tray::Icon* Tray::FindAtShell(WindowId owner, WPARAM shellId) {
+  auto it = std::find_if(icons_.begin(), icons_.end(),
+                         [&](const Icon& icon) { return icon.owner == owner && WPARAM{icon.shellId} == shellId; });
+  return it == icons_.end() ? nullptr : &*it;
+}
+
 NOTIFYICONDATAW Tray::DataFor(const Icon& icon) {
   NOTIFYICONDATAW data{};
   data.cbSize = sizeof data;
   data.hWnd = icon.window;
-  data.uID = icon.id;
+  data.uID = icon.shellId;
   return data;
 }
 
@@ -59,7 +66,7 @@ bool Tray::AddToShell(const Icon& icon) {
   data.uCallbackMessage = kTrayMessage;
   data.hIcon = ShownIcon(icon.handle);
   CopyToField(icon.tip, data.szTip, std::size(data.szTip));
-  return Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+  return shell_(NIM_ADD, &data) != FALSE;
 }
 
 bool Tray::Add(WindowId owner, std::uint32_t id, const IconImage& image, const std::string& tipUtf8) {
@@ -68,7 +75,9 @@ bool Tray::Add(WindowId owner, std::uint32_t id, const IconImage& image, const s
 
 bool Tray::Add(WindowId owner, HWND ownerWindow, std::uint32_t id, const IconImage& image, const std::string& tipUtf8) {
   if (!ownerWindow || Find(owner, id)) return false;
-  Icon icon{owner, ownerWindow, id, IconFromImage(image), ToWide(tipUtf8)};
+  // Never 0, nor the number of an icon deleted lately (the counter wraps after 4 billion adds).
+  if (++lastShellId_ == 0) lastShellId_ = 1;
+  Icon icon{owner, ownerWindow, id, lastShellId_, IconFromImage(image), ToWide(tipUtf8)};
   if (!AddToShell(icon)) return false;
   icons_.push_back(std::move(icon));
   return true;
@@ -83,7 +92,7 @@ bool Tray::Modify(WindowId owner, std::uint32_t id, const IconImage& image, cons
   data.uFlags = NIF_ICON | NIF_TIP;
   data.hIcon = ShownIcon(handle);
   CopyToField(tip, data.szTip, std::size(data.szTip));
-  if (!Shell_NotifyIconW(NIM_MODIFY, &data)) return false;
+  if (!shell_(NIM_MODIFY, &data)) return false;
   // The old picture goes only once the shell has the new one.
   icon->handle = std::move(handle);
   icon->tip = tip;
@@ -94,7 +103,7 @@ bool Tray::Delete(WindowId owner, std::uint32_t id) {
   Icon* icon = Find(owner, id);
   if (!icon) return false;
   NOTIFYICONDATAW data = DataFor(*icon);
-  const bool removed = Shell_NotifyIconW(NIM_DELETE, &data) != FALSE;
+  const bool removed = shell_(NIM_DELETE, &data) != FALSE;
   // Gone from our list either way: a shell that lost it has nothing left to remove.
   icons_.erase(icons_.begin() + (icon - icons_.data()));
   return removed;
@@ -118,7 +127,7 @@ bool Tray::Balloon(WindowId owner, std::uint32_t id, const std::string& titleUtf
   data.dwInfoFlags = BalloonFlags(balloonIcon);
   // Read by the shells before Vista; later ones take the system's accessibility timeout.
   data.uTimeout = static_cast<UINT>(std::clamp(timeoutMilliseconds, 0, 60'000));
-  if (!Shell_NotifyIconW(NIM_MODIFY, &data)) return false;
+  if (!shell_(NIM_MODIFY, &data)) return false;
   icon->shownFor =
       std::clamp<std::int64_t>(std::int64_t{timeoutMilliseconds} * 1000, kMinShownMicroseconds, kMaxShownMicroseconds);
   icon->balloonDeadline = now + icon->shownFor + kGraceMicroseconds;
@@ -142,7 +151,7 @@ void Tray::Expire(std::int64_t now, std::deque<Event>& queue) {
     // An empty text takes a balloon down.
     NOTIFYICONDATAW data = DataFor(icon);
     data.uFlags = NIF_INFO;
-    Shell_NotifyIconW(NIM_MODIFY, &data);
+    shell_(NIM_MODIFY, &data);
     Event event;
     event.type = Event::Type::TrayNotify;
     event.window = icon.owner;
@@ -153,10 +162,10 @@ void Tray::Expire(std::int64_t now, std::deque<Event>& queue) {
 }
 
 void Tray::OwnerGone(WindowId owner) {
-  std::erase_if(icons_, [owner](const Icon& icon) {
+  std::erase_if(icons_, [this, owner](const Icon& icon) {
     if (icon.owner != owner) return false;
     NOTIFYICONDATAW data = DataFor(icon);
-    Shell_NotifyIconW(NIM_DELETE, &data);
+    shell_(NIM_DELETE, &data);
     return true;
   });
 }
@@ -164,9 +173,9 @@ void Tray::OwnerGone(WindowId owner) {
 bool Tray::HandleMessage(WindowId owner, UINT message, WPARAM wParam, LPARAM lParam, std::int64_t now,
                          std::deque<Event>& queue) {
   if (message == kTrayMessage) {
-    const auto id = static_cast<std::uint32_t>(wParam);
     const int code = LOWORD(lParam);
-    Icon* icon = Find(owner, id);
+    // A number no icon has now is an icon deleted since: its late news are not the new one's.
+    Icon* icon = FindAtShell(owner, wParam);
     if (icon && code >= kTrayBalloonShow && code <= kTrayBalloonUserClick) {
       // Shown (perhaps after waiting behind others): its time counts from now. Any other code
       // is its end.
@@ -178,7 +187,7 @@ bool Tray::HandleMessage(WindowId owner, UINT message, WPARAM wParam, LPARAM lPa
       Event event;
       event.type = Event::Type::TrayNotify;
       event.window = owner;
-      event.trayId = id;
+      event.trayId = icon->id;
       event.trayCode = code;
       queue.push_back(std::move(event));
     }

@@ -2,9 +2,14 @@
 //
 // The wide form throughout: the system's ANSI code page need not hold the program's Cyrillic
 // tips and balloon texts. Each icon reports to its owner window with kTrayMessage (wParam: the
-// icon's id, low word of lParam: what happened); the balloon's ends (NIN_BALLOONSHOW ..
-// NIN_BALLOONUSERCLICK) go on as Event::TrayNotify. When Explorer starts again (the
-// "TaskbarCreated" broadcast) the icons are put back.
+// icon's number at the shell, low word of lParam: what happened); the balloon's ends
+// (NIN_BALLOONSHOW .. NIN_BALLOONUSERCLICK) go on as Event::TrayNotify with the program's id.
+// When Explorer starts again (the "TaskbarCreated" broadcast) the icons are put back.
+//
+// The shell knows each icon by a number of its own, new at every Add: deleting an icon with a
+// balloon shown makes the shell end that balloon (NIN_BALLOONHIDE, or a timeout or click under
+// way) with a message that arrives after the call, perhaps after the same id was added again.
+// That late end names the old number and is dropped, so it cannot take the fresh icon away.
 //
 // A shell that never tells the end of a balloon (Wine's takes it down in silence) is not waited
 // for: as the classic shell keeps a balloon 10 to 30 seconds, a balloon not ended within that
@@ -30,9 +35,12 @@ class Tray final : public TrayService {
   // The owner windows' message for their icons' reports.
   static constexpr UINT kTrayMessage = WM_APP + 1;
 
+  // What Shell_NotifyIconW does; tests stand in for the shell with one of their own.
+  using Shell = std::function<BOOL(DWORD message, NOTIFYICONDATAW* data)>;
+
   // `handleOf` gives the system's handle of an owner window (nullptr: none), `clock` the backend's
   // time for the balloons' deadlines.
-  Tray(std::function<HWND(WindowId)> handleOf, std::function<std::int64_t()> clock);
+  Tray(std::function<HWND(WindowId)> handleOf, std::function<std::int64_t()> clock, Shell shell = Shell_NotifyIconW);
   ~Tray() override;
   Tray(const Tray&) = delete;
   Tray& operator=(const Tray&) = delete;
@@ -70,6 +78,7 @@ class Tray final : public TrayService {
     WindowId owner = 0;
     HWND window = nullptr;
     std::uint32_t id = 0;
+    UINT shellId = 0;  // the icon's number at the shell, new at each Add
     IconHandle handle;
     std::wstring tip;
     std::int64_t shownFor = 0;          // the balloon's time as the shell counts it
@@ -77,11 +86,14 @@ class Tray final : public TrayService {
   };
 
   Icon* Find(WindowId owner, std::uint32_t id);
+  Icon* FindAtShell(WindowId owner, WPARAM shellId);
   static NOTIFYICONDATAW DataFor(const Icon& icon);
-  static bool AddToShell(const Icon& icon);
+  bool AddToShell(const Icon& icon);
 
   std::function<HWND(WindowId)> handleOf_;
   std::function<std::int64_t()> clock_;
+  Shell shell_;
+  UINT lastShellId_ = 0;
   UINT taskbarCreated_;
   std::vector<Icon> icons_;
 };

@@ -17,6 +17,8 @@ namespace platform::win32 {
 namespace {
 
 constexpr WPARAM kButtonKeys = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
+// WM_DPICHANGED (Windows 8.1), which older headers lack.
+constexpr UINT kDpiChangedMessage = 0x02E0;
 
 Point PointFrom(LPARAM lParam) {
   // Signed: left of or above the window (a grab, a drag) is negative.
@@ -364,6 +366,21 @@ bool Win32Backend::HandleMessage(NativeWindow& window, UINT message, WPARAM wPar
     case WM_GETOBJECT:
       // Screen readers ask for the window's accessible object.
       return accessibility_.OnGetObject(window.id(), window.handle(), wParam, lParam, result);
+    case kDpiChangedMessage: {
+      // Per-monitor resolution (the manifest asks for it): the form scales itself to the dpi of
+      // the monitor the window went to, and goes where the system suggests (borderless: the
+      // window's rectangle is its client area).
+      Event event;
+      event.type = Event::Type::DpiChanged;
+      event.window = window.id();
+      event.dpi = HIWORD(wParam);
+      if (const auto* suggested = reinterpret_cast<const RECT*>(lParam)) {
+        event.area = {suggested->left, suggested->top, suggested->right, suggested->bottom};
+      }
+      Push(std::move(event));
+      result = 0;
+      return true;
+    }
     case WM_GETMINMAXINFO: {
       // Sizes are the program's: no minimum tracking size of a captioned window applies.
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);

@@ -10,7 +10,9 @@ namespace platform::x11 {
 
 // Xft.dpi from the resource database the desktop put on the root window (RESOURCE_MANAGER, as
 // xrdb loads it), read once per connection as toolkits do. The size the server reports for the
-// screen is not used: it is often made up (Xvfb's gives 100 dpi).
+// screen is not used: it is often made up (Xvfb's gives 100 dpi). A desktop that changes Xft.dpi
+// while the program runs (a PropertyNotify of RESOURCE_MANAGER on the root window) is not followed;
+// it could be, as Event::DpiChanged, which the forms already scale to.
 int X11Backend::ScreenDpi() {
   const char* resources = XResourceManagerString(display_);
   if (!resources) return kDefaultDpi;

@@ -477,21 +477,79 @@ int TControl::ScaleFontHeight(int height, int M, int D) {
   return static_cast<int>(height < 0 ? -magnitude : magnitude);
 }
 
+void TControl::UpdateScaleBase() {
+  if (!scaleBase_) {
+    scaleBase_ = std::make_unique<ScaleBase>(ScaleBase{currentPPI_, bounds_, font_.Height(), bounds_, font_.Height()});
+    return;
+  }
+  ScaleBase& base = *scaleBase_;
+  // Changed by the program since: the base is where it is now. Moved only, it keeps the base's
+  // size (a dragged form's size must not pick up the rounding of its place); resized, each edge
+  // that moved is taken on its own.
+  const auto follow = [&](int nowFirst, int nowLast, int scaledFirst, int scaledLast, int& first, int& last) {
+    if (nowLast - nowFirst == scaledLast - scaledFirst) {
+      if (nowFirst == scaledFirst) return;
+      const int size = last - first;
+      first = ScaleRounded(nowFirst, base.ppi, currentPPI_);
+      last = first + size;
+      return;
+    }
+    if (nowFirst != scaledFirst) first = ScaleRounded(nowFirst, base.ppi, currentPPI_);
+    if (nowLast != scaledLast) last = ScaleRounded(nowLast, base.ppi, currentPPI_);
+  };
+  const TRect& scaled = base.scaledBounds;
+  follow(bounds_.left, bounds_.right, scaled.left, scaled.right, base.bounds.left, base.bounds.right);
+  follow(bounds_.top, bounds_.bottom, scaled.top, scaled.bottom, base.bounds.top, base.bounds.bottom);
+  if (font_.Height() != base.scaledFontHeight) base.fontHeight = ScaleFontHeight(font_.Height(), base.ppi, currentPPI_);
+}
+
+TRect TControl::ScaledBaseBounds() const {
+  if (!scaleBase_) return bounds_;
+  const ScaleBase& base = *scaleBase_;
+  const TRect& b = base.bounds;
+  return {ScaleRounded(b.left, currentPPI_, base.ppi), ScaleRounded(b.top, currentPPI_, base.ppi),
+          ScaleRounded(b.right, currentPPI_, base.ppi), ScaleRounded(b.bottom, currentPPI_, base.ppi)};
+}
+
+TPoint TControl::ScaledBaseSize() const {
+  if (!scaleBase_) return {Width(), Height()};
+  const ScaleBase& base = *scaleBase_;
+  return {ScaleRounded(base.bounds.Width(), currentPPI_, base.ppi),
+          ScaleRounded(base.bounds.Height(), currentPPI_, base.ppi)};
+}
+
+int TControl::ScaledBaseFontHeight() const {
+  if (!scaleBase_) return font_.Height();
+  return ScaleFontHeight(scaleBase_->fontHeight, currentPPI_, scaleBase_->ppi);
+}
+
 void TControl::ChangeScale(int M, int D) {
   if (M == D || M <= 0 || D <= 0) return;
-  const TRect b = BoundsRect();
-  const int left = ScaleRounded(b.left, M, D);
-  const int top = ScaleRounded(b.top, M, D);
-  SetBounds(left, top, ScaleRounded(b.right, M, D) - left, ScaleRounded(b.bottom, M, D) - top);
+  UpdateScaleBase();
   currentPPI_ = ScaleRounded(currentPPI_, M, D);
+  const TRect b = ScaledBaseBounds();
+  SetBounds(b.left, b.top, b.Width(), b.Height());
   // Labels fit themselves to the larger text here.
-  if (!parentFont_) font_.SetHeight(ScaleFontHeight(font_.Height(), M, D));
+  if (!parentFont_) font_.SetHeight(ScaledBaseFontHeight());
+  // This control's alone: the children are still to come.
+  TControl::ScaleSettled();
+}
+
+void TControl::ScaleSettled() {
+  if (!scaleBase_) return;
+  scaleBase_->scaledBounds = bounds_;
+  scaleBase_->scaledFontHeight = font_.Height();
 }
 
 void TWinControl::ChangeScale(int M, int D) {
   if (M == D || M <= 0 || D <= 0) return;
   TControl::ChangeScale(M, D);
   for (TControl* c : controls_) c->ChangeScale(M, D);
+}
+
+void TWinControl::ScaleSettled() {
+  TControl::ScaleSettled();
+  for (TControl* c : controls_) c->ScaleSettled();
 }
 
 }  // namespace vcl

@@ -170,9 +170,17 @@ class TControl : public TComponent, public TAccessibleObject {
   // Scales position and size by M / D (the right and bottom edges are scaled, so that controls
   // that touch keep touching) and a font of the control's own; a font taken from the parent
   // follows the parent's. Windowed controls scale their children too.
+  //
+  // The values are worked out from those at the resolution of the first scaling (the layout's),
+  // never from the last scaling's rounded ones: a window that goes to 144 dpi and back to 96 has
+  // its 96-dpi pixels again. What the program changed since the last scaling is taken over into
+  // that base, each edge and the font on its own.
   void ChangeScale(int M, int D) override;
   // The resolution the control is laid out for: 96 until its form is scaled.
   int CurrentPPI() const { return currentPPI_; }
+  // The scaling is complete (the form fitted itself and its labels their texts): what the control
+  // now has is what the next scaling compares with. Windowed controls tell their children.
+  virtual void ScaleSettled();
 
  protected:
   // Hooks for subclasses.
@@ -193,6 +201,11 @@ class TControl : public TComponent, public TAccessibleObject {
   // factor, as hinting snaps stems to whole pixels, so text keeps fitting the boxes).
   static int ScaleRounded(int v, int M, int D);
   static int ScaleFontHeight(int height, int M, int D);
+  // The bounds and the font height at CurrentPPI, scaled from the base the first scaling took.
+  TRect ScaledBaseBounds() const;
+  // The base's width and height scaled as such (a form's, whose place is the screen's business).
+  TPoint ScaledBaseSize() const;
+  int ScaledBaseFontHeight() const;
 
   // Left button pressed inside: a release inside makes a click.
   bool clickPending_ = false;
@@ -217,6 +230,18 @@ class TControl : public TComponent, public TAccessibleObject {
   TTracked<TPopupMenu> popupMenu_;
   TTracked<TControl> describer_;
   int currentPPI_ = 96;
+  // What ChangeScale works from: the bounds and the font height at the resolution `ppi`, and the
+  // values the last scaling left, to tell what the program changed since.
+  struct ScaleBase {
+    int ppi = 96;
+    TRect bounds;
+    int fontHeight = 0;
+    TRect scaledBounds;
+    int scaledFontHeight = 0;
+  };
+  // Takes the base at the first scaling, or over into it what changed since the last one.
+  void UpdateScaleBase();
+  std::unique_ptr<ScaleBase> scaleBase_;
   // Given by the accessible tree on first use.
   friend class TAccessibleTree;
   mutable platform::AccessibleId accessibleId_ = 0;
@@ -289,6 +314,7 @@ class TWinControl : public TControl {
 
   void Paint(TCanvas& canvas) override;
   void ChangeScale(int M, int D) override;
+  void ScaleSettled() override;
 
   void DescribeAccessible(platform::AccessibleInfo& info) const override;
   bool FocusAccessible() override;

@@ -77,6 +77,7 @@ void TCustomForm::Loaded() {
   TCustomControl::Loaded();
   ScaleToScreen();
   if (autoSize_) FitToContents();
+  ScaleSettled();
 }
 
 void TCustomForm::LoadLayout(std::string_view resource) {
@@ -105,14 +106,17 @@ void TCustomForm::ChangeScale(int M, int D) {
   const TRect before = BoundsRect();
   const bool fontOfItsOwn = !ParentFont();  // else scaled here, as a form has no parent to follow
   TCustomControl::ChangeScale(M, D);
-  SetBounds(before.left, before.top, ScaleRounded(before.Width(), M, D), ScaleRounded(before.Height(), M, D));
-  if (!fontOfItsOwn) Font()->SetHeight(ScaleFontHeight(FontRef().Height(), M, D));
+  const TPoint size = ScaledBaseSize();
+  SetBounds(before.left, before.top, size.x, size.y);
+  if (!fontOfItsOwn) Font()->SetHeight(ScaledBaseFontHeight());
   // What the form owns besides its controls: menus, the hint component.
   for (int i = 0; i < ComponentCount(); ++i) {
     TComponent* component = Components(i);
     if (!dynamic_cast<TControl*>(component)) component->ChangeScale(M, D);
   }
   pixelsPerInch_ = ScaleRounded(pixelsPerInch_, M, D);
+  // Labels that take the form's font have fitted their texts by now.
+  ScaleSettled();
 }
 
 void TCustomForm::SetPixelsPerInch(int v) {
@@ -123,6 +127,17 @@ void TCustomForm::ScaleToScreen() {
   if (!scaled_) return;
   const int dpi = platform::Current().ScreenDpi();
   if (dpi > 0 && dpi != pixelsPerInch_) ChangeScale(dpi, pixelsPerInch_);
+}
+
+void TCustomForm::ChangeDpi(int dpi, const TRect& suggested) {
+  if (dpi < 48 || dpi > 480) return;
+  if (scaled_ && dpi != pixelsPerInch_) {
+    ChangeScale(dpi, pixelsPerInch_);
+    if (autoSize_) FitToContents();
+    ScaleSettled();
+  }
+  // The size is the form's own: the system's suggestion scales the old size, rounded its way.
+  if (!suggested.Empty()) SetBounds(suggested.left, suggested.top, Width(), Height());
 }
 
 // The form fits the controls it shows, as far as they reach right and down.

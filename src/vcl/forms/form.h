@@ -55,6 +55,11 @@ class TCustomForm : public TCustomControl, public TNativeWindow {
   void SetScaled(bool v) { scaled_ = v; }
   // The client size and the font scale; the place on the screen does not.
   void ChangeScale(int M, int D) override;
+  // The window went to a monitor of another resolution: when Scaled, the form scales to `dpi` as
+  // at load (from the layout's values, so a return gives the same pixels back), and it goes to
+  // the place the system suggests (`suggested`'s top-left; none when empty). A resolution outside
+  // 48..480 is ignored, as the backends' ScreenDpi never gives one.
+  void ChangeDpi(int dpi, const TRect& suggested);
 
   // A frame named by its caption, active while it has the keyboard.
   void DescribeAccessible(platform::AccessibleInfo& info) const override;

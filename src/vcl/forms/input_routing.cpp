@@ -124,6 +124,9 @@ void TCustomForm::HandleEvent(const platform::Event& event) {
     case T::Moved:
       FollowWindow(event.pos);
       break;
+    case T::DpiChanged:
+      ChangeDpi(event.dpi, event.area);
+      break;
     case T::TrayNotify:
       // An icon of this window reports as the message registered for it, if any.
       if (std::uint32_t msg = TrayCallbackMessage(WindowId(), event.trayId)) {
