@@ -638,7 +638,8 @@ int Edit(sd_bus_message* m, void* userdata, sd_bus_error* error,
                     if (!now.editable || a < 0 || a > length || !self.tree())
                       return sd_bus_reply_method_return(m, "b", 0);
                     const std::u32string changed = change(text, a, std::clamp(b, a, length), added);
-                    const bool done = self.TreeToChange()->SetText(id, Encode(changed, 0, static_cast<int>(changed.size())));
+                    const bool done =
+                        self.TreeToChange()->SetText(id, Encode(changed, 0, static_cast<int>(changed.size())));
                     return sd_bus_reply_method_return(m, "b", done ? 1 : 0);
                   });
 }
