@@ -8,6 +8,7 @@
 #include "app/main_form.h"
 #include "app/program.h"
 #include "platform/backend.h"
+#include "runtime/translate.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ class FileBuffer final : public std::streambuf {
 }  // namespace
 
 int main(int argc, char** argv) {
+  i18n::Start();
   if (argc > 1) {
     platform::ConnectStartingTerminal();
     const std::span<const char* const> args(const_cast<const char* const*>(argv) + 1,
