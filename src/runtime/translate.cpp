@@ -75,6 +75,23 @@ const char* Translate(const char* msgid) {
 #endif
 }
 
+std::string Format(std::string_view format, std::initializer_list<std::string_view> args) {
+  std::string out;
+  auto next = args.begin();
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size() && (format[i + 1] == 's' || format[i + 1] == '%')) {
+      if (format[++i] == '%') {
+        out += '%';
+      } else if (next != args.end()) {
+        out += *next++;
+      }
+      continue;
+    }
+    out += format[i];
+  }
+  return out;
+}
+
 vcl::AnsiString TranslateAnsi(const char* msgid) { return vcl::Utf8ToAnsi(Translate(msgid)); }
 
 }  // namespace i18n

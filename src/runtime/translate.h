@@ -8,6 +8,7 @@
 // (UseCatalog), found by the user's interface language.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -34,8 +35,12 @@ std::string DefaultLocaleDir();
 void UseCatalog(std::string_view mo);
 
 // The text in the user's language, UTF-8. "" stays "" (gettext would give the catalog's header).
-// The pointer stays valid for the life of the program.
+// The pointer stays valid until the next UseCatalog.
 const char* Translate(const char* msgid);
+
+// `format` with each "%s" replaced by the next of `args` (a missing one: nothing) and "%%" by
+// "%": a translated text with its insertions, checked by msgfmt as a C format.
+std::string Format(std::string_view format, std::initializer_list<std::string_view> args);
 
 // The same for the window: in the program's code page (Windows-1251).
 vcl::AnsiString TranslateAnsi(const char* msgid);
