@@ -3,6 +3,7 @@
 #include <exception>
 #include <ostream>
 #include <streambuf>
+#include <string>
 
 #include "app/command_line.h"
 #include "app/main_form.h"
@@ -37,6 +38,10 @@ class FileBuffer final : public std::streambuf {
 
 int main(int argc, char** argv) {
   i18n::Start();
+  // Where the system has no gettext, the catalog the program carries for the user's language.
+  if (const std::string language = platform::InterfaceLanguage(); !language.empty()) {
+    baudora::UseEmbeddedCatalog(language);
+  }
   if (argc > 1) {
     platform::ConnectStartingTerminal();
     const std::span<const char* const> args(const_cast<const char* const*>(argv) + 1,

@@ -4,7 +4,6 @@
 // locale that is not installed the window is the original one.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +11,7 @@
 #include "app/to_tray.h"
 #include "main_window_fixture.h"
 #include "runtime/codepage.h"
-#include "runtime/translate.h"
+#include "scoped_language.h"
 #include "vcl/forms/menu.h"
 
 namespace baudora::uitest {
@@ -90,34 +89,15 @@ bool AnsiHasCyrillic(const vcl::AnsiString& ansi) { return HasCyrillic(vcl::Ansi
 
 class WindowLanguage : public MainWindowFixture, public ::testing::WithParamInterface<Locale> {
  protected:
-  static constexpr const char* kVariables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
-
   void SetUp() override {
-    for (const char* variable : kVariables) {
-      const char* value = std::getenv(variable);
-      saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
-    }
     const Locale& locale = GetParam();
-    Set("LANGUAGE", locale.language);
-    Set("LC_ALL", locale.lcAll);
-    Set("LC_MESSAGES", locale.lcMessages);
-    Set("LANG", locale.lang);
-    i18n::Start();
+    language_.emplace(locale.language, locale.lcAll, locale.lcMessages, locale.lang);
     MainWindowFixture::SetUp();
   }
 
   void TearDown() override {
     MainWindowFixture::TearDown();
-    for (std::size_t i = 0; i < saved_.size(); ++i) Set(kVariables[i], saved_[i] ? saved_[i]->c_str() : nullptr);
-    i18n::Start();
-  }
-
-  static void Set(const char* variable, const char* value) {
-    if (value) {
-      setenv(variable, value, 1);
-    } else {
-      unsetenv(variable);
-    }
+    language_.reset();
   }
 
   std::string Utf8(const vcl::AnsiString& ansi) { return vcl::AnsiToUtf8(ansi); }
@@ -140,7 +120,7 @@ class WindowLanguage : public MainWindowFixture, public ::testing::WithParamInte
   }
 
  private:
-  std::vector<std::optional<std::string>> saved_;
+  std::optional<::uitest::ScopedLanguage> language_;
 };
 
 TEST_P(WindowLanguage, TheWindowTheMenusAndTheNoticeSpeakTheLocalesLanguage) {

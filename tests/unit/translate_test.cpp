@@ -6,12 +6,15 @@
 
 #include <cstdint>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/program.h"
 #include "runtime/mo_catalog.h"
+#include "vcl/core/resources.h"
 
 namespace {
 
@@ -72,12 +75,22 @@ TEST(MoCatalog, ReadsBothByteOrdersWithoutTheHeaderOrEmptyTranslations) {
   }
 }
 
-TEST(MoCatalog, ReadsTheBuildsEnglishCatalogAsMsgfmtWroteIt) {
+// The build's English catalog as msgfmt wrote it: in share/locale on Linux, inside the program
+// on Windows.
+std::string BuildsEnglishCatalog() {
+#ifdef _WIN32
+  const std::span<const std::uint8_t> bytes = vcl::FindResource("en.mo");
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+#else
   std::ifstream in(i18n::DefaultLocaleDir() + "/en/LC_MESSAGES/baudora.mo", std::ios::binary);
-  ASSERT_TRUE(in) << "the build compiles po/en.po into share/locale";
   std::stringstream bytes;
   bytes << in.rdbuf();
-  const std::optional<MoCatalog> catalog = MoCatalog::Parse(bytes.str());
+  return bytes.str();
+#endif
+}
+
+TEST(MoCatalog, ReadsTheBuildsEnglishCatalogAsMsgfmtWroteIt) {
+  const std::optional<MoCatalog> catalog = MoCatalog::Parse(BuildsEnglishCatalog());
   ASSERT_TRUE(catalog.has_value());
   EXPECT_STREQ(catalog->Find("О программе"), "About");
   EXPECT_STREQ(catalog->Find("Частота кв. резонатора, Гц"), "Crystal frequency, Hz");
@@ -120,6 +133,18 @@ TEST(Translate, AHandedOverCatalogAnswersUntilAnEmptyOneTakesItBack) {
   EXPECT_STREQ(i18n::Translate("Выход"), "Выход");
   // The window's code page: the untranslated text in 1251.
   EXPECT_EQ(i18n::TranslateAnsi("Выход"), "\xC2\xFB\xF5\xEE\xE4");
+}
+
+TEST(Translate, TheProgramsEmbeddedCatalogsServeWhereThereIsNoGettext) {
+#ifdef _WIN32
+  ASSERT_TRUE(baudora::UseEmbeddedCatalog("en"));
+  EXPECT_STREQ(i18n::Translate("Скорость, Бод"), "Baud rate");
+#endif
+  // No catalog for the language, or none asked for: the texts as written.
+  EXPECT_FALSE(baudora::UseEmbeddedCatalog("xx"));
+  EXPECT_STREQ(i18n::Translate("Скорость, Бод"), "Скорость, Бод");
+  EXPECT_FALSE(baudora::UseEmbeddedCatalog(""));
+  EXPECT_STREQ(i18n::Translate("Скорость, Бод"), "Скорость, Бод");
 }
 
 TEST(Translate, FormatInsertsInOrderAndKeepsPercentSigns) {
