@@ -44,7 +44,17 @@ configure_file("${PROJECT_SOURCE_DIR}/cmake/templates/baudora.metainfo.xml.in"
                "${desktop_dir}/${BAUDORA_APP_ID}.metainfo.xml" @ONLY)
 
 # --- Help page, with the screenshot it shows ---------------------------------------------------
+# ... and one page a language beside it (docs/help.<lang>.html.in), which the catalog of that
+# language names (app/author_page.cpp).
 configure_file("${PROJECT_SOURCE_DIR}/docs/help.html.in" "${build_page_dir}/help.html" @ONLY)
+file(GLOB localized_pages CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/docs/help.*.html.in")
+set(help_pages "${build_page_dir}/help.html")
+foreach(template IN LISTS localized_pages)
+  get_filename_component(page "${template}" NAME)
+  string(REGEX REPLACE "\\.in$" "" page "${page}")
+  configure_file("${template}" "${build_page_dir}/${page}" @ONLY)
+  list(APPEND help_pages "${build_page_dir}/${page}")
+endforeach()
 configure_file("${PROJECT_SOURCE_DIR}/docs/screenshot.png" "${build_page_dir}/screenshot.png" COPYONLY)
 
 # The desktop files, icons, man pages and the Debian package are Linux's; on Windows the program
@@ -84,7 +94,7 @@ if(TARGET baudora)
   install(FILES "${desktop_dir}/${BAUDORA_APP_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
   install(DIRECTORY "${desktop_dir}/hicolor" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons")
   install(FILES "${desktop_dir}/baudora.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
-  install(FILES "${build_page_dir}/help.html" "${build_page_dir}/screenshot.png"
+  install(FILES ${help_pages} "${build_page_dir}/screenshot.png"
           DESTINATION "${CMAKE_INSTALL_DATADIR}/baudora")
 endif()
 include(cmake/Package.cmake)

@@ -13,7 +13,7 @@ trap 'rm -rf "${work}"' EXIT
 cd "${root}"
 "${tool}" "${root}" resources/main_form.layout resources/version.txt >"${work}/layout.pot"
 mapfile -t sources < <(find src -type f \( -name '*.cpp' -o -name '*.h' \) | LC_ALL=C sort)
-xgettext --from-code=UTF-8 --keyword --keyword=Translate --keyword=TranslateAnsi --keyword=N_ \
+xgettext --from-code=UTF-8 --add-comments=TRANSLATORS: --keyword --keyword=Translate --keyword=TranslateAnsi --keyword=N_ \
   --add-location=file --package-name=Baudora --msgid-bugs-address= --no-wrap \
   -o "${work}/baudora.pot" "${work}/layout.pot" "${sources[@]}"
 # The layout's strings were read from a temporary file: name the layout instead.

@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <fstream>
+#include <set>
 #include <span>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/author_page.h"
 #include "app/program.h"
 #include "runtime/mo_catalog.h"
 #include "vcl/core/resources.h"
@@ -145,6 +147,35 @@ TEST(Translate, TheProgramsEmbeddedCatalogsServeWhereThereIsNoGettext) {
   EXPECT_STREQ(i18n::Translate("Скорость, Бод"), "Скорость, Бод");
   EXPECT_FALSE(baudora::UseEmbeddedCatalog(""));
   EXPECT_STREQ(i18n::Translate("Скорость, Бод"), "Скорость, Бод");
+}
+
+TEST(Translate, TheHelpPageInTheUsersLanguageIsTheFileItsCatalogNamesBesideHelpHtml) {
+  const std::string page = "/usr/share/baudora/help.html";
+  const auto among = [](std::set<std::string> files) {
+    return [files](const std::string& path) { return files.contains(path); };
+  };
+  const std::set<std::string> both = {page, "/usr/share/baudora/help.en.html"};
+  struct Case {
+    const char* translation;  // of "help.html"; nullptr: no catalog
+    std::set<std::string> files;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {nullptr, both, page},
+      {"help.en.html", both, "/usr/share/baudora/help.en.html"},
+      {"help.en.html", {page}, page},  // not installed: the original page
+      {"../../../etc/passwd", {page, "/etc/passwd", "/usr/share/baudora/passwd"}, "/usr/share/baudora/passwd"},
+      {"sub/", both, page},
+      {"..", both, page},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.translation ? c.translation : "no catalog");
+    i18n::UseCatalog(
+        c.translation ? MakeMo({{"", "Content-Type: text/plain; charset=UTF-8\n"}, {"help.html", c.translation}}, false)
+                      : std::string());
+    EXPECT_EQ(baudora::LocalizedPage(page, among(c.files)), c.want);
+  }
+  i18n::UseCatalog("");
 }
 
 TEST(Translate, FormatInsertsInOrderAndKeepsPercentSigns) {
