@@ -34,8 +34,9 @@ configure_file("${PROJECT_SOURCE_DIR}/cmake/templates/page_location.h.in"
                "${CMAKE_BINARY_DIR}/generated/app/page_location.h" @ONLY)
 
 # --- Desktop entry and metainfo, from the version record ---------------------------------------
-configure_file("${PROJECT_SOURCE_DIR}/cmake/templates/baudora.desktop.in" "${desktop_dir}/${BAUDORA_APP_ID}.desktop"
-               @ONLY)
+# The entry's other languages come from the catalogs (po/LINGUAS), merged in by msgfmt below.
+configure_file("${PROJECT_SOURCE_DIR}/cmake/templates/baudora.desktop.in"
+               "${CMAKE_BINARY_DIR}/desktop-template/${BAUDORA_APP_ID}.desktop" @ONLY)
 foreach(key FileDescription Comments Comments_en CompanyName CompanyName_en)
   baudora_escape_xml(X_${key} "${BAUDORA_RECORD_${key}}")
 endforeach()
@@ -85,7 +86,17 @@ add_custom_command(
   COMMAND "${GZIP_PROGRAM}" -9 -n -c "${PROJECT_SOURCE_DIR}/docs/baudora.1" > "${desktop_dir}/baudora.1.gz"
   DEPENDS "${PROJECT_SOURCE_DIR}/docs/baudora.1"
   COMMENT "Compressing the man page")
-add_custom_target(baudora_desktop_files ALL DEPENDS ${icon_files} "${desktop_dir}/baudora.1.gz")
+# --- The desktop entry in every language of po/ -----------------------------------------------
+file(GLOB po_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/po/*.po")
+add_custom_command(
+  OUTPUT "${desktop_dir}/${BAUDORA_APP_ID}.desktop"
+  COMMAND "${MSGFMT_PROGRAM}" --desktop --template "${CMAKE_BINARY_DIR}/desktop-template/${BAUDORA_APP_ID}.desktop"
+          -d "${PROJECT_SOURCE_DIR}/po" -o "${desktop_dir}/${BAUDORA_APP_ID}.desktop"
+  DEPENDS "${CMAKE_BINARY_DIR}/desktop-template/${BAUDORA_APP_ID}.desktop" ${po_files}
+          "${PROJECT_SOURCE_DIR}/po/LINGUAS"
+  COMMENT "Merging the catalogs into the desktop entry")
+add_custom_target(baudora_desktop_files ALL DEPENDS ${icon_files} "${desktop_dir}/baudora.1.gz"
+                                                    "${desktop_dir}/${BAUDORA_APP_ID}.desktop")
 
 # --- Install rules -----------------------------------------------------------------------------
 if(TARGET baudora)

@@ -12,10 +12,13 @@ trap 'rm -rf "${work}"' EXIT
 
 cd "${root}"
 "${tool}" "${root}" resources/main_form.layout resources/version.txt >"${work}/layout.pot"
+# The desktop entry's texts written in its template (the others come from the version record).
+xgettext --language=Desktop --keyword --keyword=GenericName --keyword=Keywords --add-location=file \
+  --no-wrap -o "${work}/desktop.pot" cmake/templates/baudora.desktop.in
 mapfile -t sources < <(find src -type f \( -name '*.cpp' -o -name '*.h' \) | LC_ALL=C sort)
 xgettext --from-code=UTF-8 --add-comments=TRANSLATORS: --keyword --keyword=Translate --keyword=TranslateAnsi --keyword=N_ \
   --add-location=file --package-name=Baudora --msgid-bugs-address= --no-wrap \
-  -o "${work}/baudora.pot" "${work}/layout.pot" "${sources[@]}"
+  -o "${work}/baudora.pot" "${work}/layout.pot" "${work}/desktop.pot" "${sources[@]}"
 # The layout's strings were read from a temporary file: name the layout instead.
 sed -e '/^"POT-Creation-Date:/d' -e "s|^#: ${work}/layout.pot|#: resources/main_form.layout|" \
   "${work}/baudora.pot" >"${out}"

@@ -1,5 +1,6 @@
 // Writes the user-visible strings of layout files (Caption, Hint, Items.Strings: what the layout
-// loader translates) and of the version record (Comments, LegalCopyright: `baudora --version`) as
+// loader translates) and of the version record (Comments, LegalCopyright: `baudora --version`;
+// Comments.en: the desktop entry's comment, which other languages translate) as
 // a gettext template on standard output, for xgettext to merge with the sources' strings.
 // Strings without a letter (numbers, "-", "") are no texts to translate and are left out.
 //
@@ -61,7 +62,7 @@ void CollectRecord(const std::string& text, const std::string& file, std::vector
   std::istringstream lines(text);
   std::string line;
   while (std::getline(lines, line)) {
-    for (const char* key : {"Comments=", "LegalCopyright="}) {
+    for (const char* key : {"Comments=", "LegalCopyright=", "Comments.en="}) {
       if (line.starts_with(key)) out.push_back({line.substr(std::string(key).size()), file});
     }
   }
