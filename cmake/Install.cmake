@@ -42,7 +42,7 @@ foreach(key FileDescription Comments Comments_en CompanyName CompanyName_en)
 endforeach()
 baudora_escape_xml(X_SCREENSHOT_URL "${BAUDORA_SCREENSHOT_URL}")
 configure_file("${PROJECT_SOURCE_DIR}/cmake/templates/baudora.metainfo.xml.in"
-               "${desktop_dir}/${BAUDORA_APP_ID}.metainfo.xml" @ONLY)
+               "${CMAKE_BINARY_DIR}/desktop-template/${BAUDORA_APP_ID}.metainfo.xml" @ONLY)
 
 # --- Help page, with the screenshot it shows ---------------------------------------------------
 # ... and one page a language beside it (docs/help.<lang>.html.in), which the catalog of that
@@ -86,7 +86,7 @@ add_custom_command(
   COMMAND "${GZIP_PROGRAM}" -9 -n -c "${PROJECT_SOURCE_DIR}/docs/baudora.1" > "${desktop_dir}/baudora.1.gz"
   DEPENDS "${PROJECT_SOURCE_DIR}/docs/baudora.1"
   COMMENT "Compressing the man page")
-# --- The desktop entry in every language of po/ -----------------------------------------------
+# --- The desktop entry and the metainfo in every language of po/ -----------------------------
 file(GLOB po_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/po/*.po")
 add_custom_command(
   OUTPUT "${desktop_dir}/${BAUDORA_APP_ID}.desktop"
@@ -95,8 +95,16 @@ add_custom_command(
   DEPENDS "${CMAKE_BINARY_DIR}/desktop-template/${BAUDORA_APP_ID}.desktop" ${po_files}
           "${PROJECT_SOURCE_DIR}/po/LINGUAS"
   COMMENT "Merging the catalogs into the desktop entry")
+add_custom_command(
+  OUTPUT "${desktop_dir}/${BAUDORA_APP_ID}.metainfo.xml"
+  COMMAND "${MSGFMT_PROGRAM}" --xml --template "${CMAKE_BINARY_DIR}/desktop-template/${BAUDORA_APP_ID}.metainfo.xml"
+          -d "${PROJECT_SOURCE_DIR}/po" -o "${desktop_dir}/${BAUDORA_APP_ID}.metainfo.xml"
+  DEPENDS "${CMAKE_BINARY_DIR}/desktop-template/${BAUDORA_APP_ID}.metainfo.xml" ${po_files}
+          "${PROJECT_SOURCE_DIR}/po/LINGUAS"
+  COMMENT "Merging the catalogs into the metainfo")
 add_custom_target(baudora_desktop_files ALL DEPENDS ${icon_files} "${desktop_dir}/baudora.1.gz"
-                                                    "${desktop_dir}/${BAUDORA_APP_ID}.desktop")
+                                                    "${desktop_dir}/${BAUDORA_APP_ID}.desktop"
+                                                    "${desktop_dir}/${BAUDORA_APP_ID}.metainfo.xml")
 
 # --- Install rules -----------------------------------------------------------------------------
 if(TARGET baudora)
