@@ -1,5 +1,6 @@
 // The locale variables set for one test and restored after it, with the translations following
-// them (i18n::Start reads the environment again).
+// them (i18n::Start reads the environment again). Windows has no locale variables: there the
+// program's embedded catalog for `language` serves, and none afterwards.
 #pragma once
 
 #include <cstdlib>
@@ -7,10 +8,22 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "runtime/translate.h"
 
 namespace uitest {
 
+#ifdef _WIN32
+class ScopedLanguage {
+ public:
+  ScopedLanguage(const char* language, const char*, const char*, const char*) {
+    baudora::UseEmbeddedCatalog(language ? language : "");
+  }
+  ~ScopedLanguage() { baudora::UseEmbeddedCatalog(""); }
+  ScopedLanguage(const ScopedLanguage&) = delete;
+  ScopedLanguage& operator=(const ScopedLanguage&) = delete;
+};
+#else
 class ScopedLanguage {
  public:
   // nullptr: the variable unset.
@@ -43,5 +56,6 @@ class ScopedLanguage {
   }
   std::vector<std::optional<std::string>> saved_;
 };
+#endif
 
 }  // namespace uitest
