@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Start-up of Baudora next to xcalc, on a private Xvfb without window manager or compositor.
+# Start-up of Baudora next to xcalc and the floor (the least an Xlib program does to map a window
+# of Baudora's size, floor_window.c), on a private Xvfb without window manager or compositor.
 #   bench/startup_compare.sh [path-to-baudora]      (default: build/release/src/baudora)
 # Environment: RUNS (starts of each program, default 9), IDLE_SECONDS (default 10),
 # SHOWN_SECONDS (how long wake-ups are counted while a hint or the tray icon shows, default 3:
@@ -13,7 +14,8 @@
 # mappings, its wake-ups while a hint shows and while its icon is in a tray (trayer, dunst and a
 # private session bus), and one change of the wanted rate with its repaint (main_window_bench
 # beside the program: the lowest of three medians on each processor, and its instructions under
-# callgrind).
+# callgrind). Last, a timeline of Baudora's last start: its own marks (BAUDORA_STARTUP_TRACE=1)
+# from the exec.
 # Prints figures and targets; never fails on them.
 set -euo pipefail
 
@@ -38,6 +40,7 @@ trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
 
 cc -O2 -o "$work/startup_watch" "$here/startup_watch.c" -lX11 -lXdamage
+cc -O2 -o "$work/floor_window" "$here/floor_window.c" -lX11
 
 mkfifo "$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
@@ -67,7 +70,7 @@ wakeups() {
 }
 
 # start NAME RUN COMMAND...: starts a program under the stopwatch and waits until it is up; sets
-# PID, MAP, FRAME, FULL, END and WATCH_PID.
+# PID, MAP, FRAME, FULL, END, EXEC_AT and WATCH_PID.
 start() {
   local name=$1 run=$2
   shift 2
@@ -80,8 +83,8 @@ start() {
     sleep 0.05
   done
   [[ -n $line ]] || { echo "$name did not come up" >&2; cat "$work/$name.err" >&2; exit 1; }
-  read -r PID MAP FRAME FULL END <<<"$line"
-  PID=${PID#*=} MAP=${MAP#*=} FRAME=${FRAME#*=} FULL=${FULL#*=} END=${END#*=}
+  read -r PID MAP FRAME FULL END EXEC_AT <<<"$line"
+  PID=${PID#*=} MAP=${MAP#*=} FRAME=${FRAME#*=} FULL=${FULL#*=} END=${END#*=} EXEC_AT=${EXEC_AT#*=}
 }
 
 stop() {
@@ -99,7 +102,7 @@ measure() {
   local rss pss idle=-
   rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$PID/status")
   pss=$(awk '/^Pss:/ {print $2}' "/proc/$PID/smaps_rollup")
-  if ((run == runs)); then
+  if ((run == runs)) && [[ $name != floor ]]; then
     # Where the memory is: the biggest mappings by resident size.
     awk '/^[0-9a-f]+-[0-9a-f]+ / {name = $6; if (name == "") name = "[anonymous]"}
          /^Rss:/ {rss[name] += $2} /^Pss:/ {pss[name] += $2}
@@ -116,12 +119,22 @@ measure() {
     sleep=$("$work/startup_watch" sleep 231)
   fi
   echo "$MAP $FRAME $END $rss $pss $idle $fade $sleep" >>"$work/$name"
+  if [[ $name == baudora ]]; then
+    # The marks of this start, from the exec: the last run's are printed.
+    awk -v exec="$EXEC_AT" '$1 == "startup" {t = $NF; cpu = $(NF - 1); $1 = $NF = $(NF - 1) = "";
+         sub(/^ +/, ""); sub(/ +$/, ""); printf "%8.1f %8.1f  %s\n", t - exec, cpu, $0}' "$work/$name.err" \
+      >"$work/timeline"
+    printf '%8.1f %8s  %s\n' "$MAP" "-" "window mapped (as the X server reports it)" >>"$work/timeline"
+  fi
 }
 
+export BAUDORA_STARTUP_TRACE=1
 for ((run = 1; run <= runs; ++run)); do
   measure baudora "$run" "$baudora"
   measure xcalc "$run" xcalc
+  measure floor "$run" "$work/floor_window"
 done
+unset BAUDORA_STARTUP_TRACE
 
 # window_of PID: the id of the program's visible main window.
 window_of() {
@@ -231,11 +244,11 @@ range() { awk -v c="$2" '$c != "-" {print $c}' "$work/$1" | sort -g | awk 'NR ==
 yes_no() { awk "BEGIN {print ($1) ? \"met\" : \"MISSED\"}"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2fx", a / b}'; }
 
-b_map=$(median baudora 1) x_map=$(median xcalc 1)
-b_frame=$(median baudora 2) x_frame=$(median xcalc 2)
+b_map=$(median baudora 1) x_map=$(median xcalc 1) f_map=$(median floor 1)
+b_frame=$(median baudora 2) x_frame=$(median xcalc 2) f_frame=$(median floor 2)
 b_end=$(median baudora 3) b_fade=$(median baudora 7)
-b_rss=$(median baudora 4) x_rss=$(median xcalc 4)
-b_pss=$(median baudora 5) x_pss=$(median xcalc 5)
+b_rss=$(median baudora 4) x_rss=$(median xcalc 4) f_rss=$(median floor 4)
+b_pss=$(median baudora 5) x_pss=$(median xcalc 5) f_pss=$(median floor 5)
 b_idle=$(tail -n 1 "$work/baudora" | awk '{print $6}') x_idle=$(tail -n 1 "$work/xcalc" | awk '{print $6}')
 sleep_ms=$(median baudora 8)
 fade_target=$(awk -v s="$sleep_ms" 'BEGIN {printf "%.1f", 231 * s}')
@@ -247,28 +260,31 @@ fade_runs=$(grep -c . "$work/fade_ratio" || true)
 echo "Start-up on Xvfb $DISPLAY without window manager; $runs runs each, medians (range)"
 echo "A 1 ms sleep lasts $sleep_ms ms here (median over the runs, each measured right after Baudora's start)."
 echo
-row() { printf '%-36s %-22s %-22s %-8s %s\n' "$@"; }
-row "" Baudora xcalc ratio target
-row "exec to first map, ms" "$b_map ($(range baudora 1))" "$x_map ($(range xcalc 1))" "$(ratio "$b_map" "$x_map")" \
-  "<= 1.0x xcalc: $(yes_no "$b_map <= $x_map")"
+row() { printf '%-36s %-22s %-22s %-20s %-8s %s\n' "$@"; }
+row "" Baudora xcalc floor "ratio" "target (ratio to xcalc)"
+row "exec to first map, ms" "$b_map ($(range baudora 1))" "$x_map ($(range xcalc 1))" "$f_map ($(range floor 1))" \
+  "$(ratio "$b_map" "$x_map")" "<= 0.5x xcalc: $(yes_no "$b_map <= 0.5 * $x_map")"
 row "exec to first complete frame, ms" "$b_frame ($(range baudora 2))" "$x_frame ($(range xcalc 2))" \
-  "$(ratio "$b_frame" "$x_frame")" "-"
-row "exec to end of fade (230), ms" "$b_end ($(range baudora 3))" "-" "-" "-"
-row "fade, map to opacity 255, ms" "$b_fade ($(range baudora 7))" "-" "$(ratio "$fade_ratio" 1)" \
+  "$f_frame ($(range floor 2))" "$(ratio "$b_frame" "$x_frame")" "-"
+row "exec to end of fade (230), ms" "$b_end ($(range baudora 3))" "-" "-" "-" "-"
+row "fade, map to opacity 255, ms" "$b_fade ($(range baudora 7))" "-" "-" "$(ratio "$fade_ratio" 1)" \
   "231 x sleep(1 ms) (= $fade_target ms) +-5%: $(yes_no "$fade_ratio >= 0.95 && $fade_ratio <= 1.05")"
 [[ $fade_runs == "$runs" ]] || echo "(the fade was seen in $fade_runs of $runs runs)"
 row "resident memory after start, KiB" "$b_rss ($(range baudora 4))" "$x_rss ($(range xcalc 4))" \
-  "$(ratio "$b_rss" "$x_rss")" "<= 1.5x xcalc: $(yes_no "$b_rss <= 1.5 * $x_rss")"
+  "$f_rss ($(range floor 4))" "$(ratio "$b_rss" "$x_rss")" "<= 1.2x xcalc: $(yes_no "$b_rss <= 1.2 * $x_rss")"
 row "proportional memory (PSS), KiB" "$b_pss ($(range baudora 5))" "$x_pss ($(range xcalc 5))" \
-  "$(ratio "$b_pss" "$x_pss")" "-"
-row "wake-ups in ${idle_seconds} s idle" "$b_idle" "$x_idle" "-" "zero: $(yes_no "$b_idle == 0")"
-row "wake-ups in ${shown_seconds} s, hint shown" "$hint_idle" "-" "-" \
+  "$f_pss ($(range floor 5))" "$(ratio "$b_pss" "$x_pss")" "-"
+row "wake-ups in ${idle_seconds} s idle" "$b_idle" "$x_idle" "-" "-" "zero: $(yes_no "$b_idle == 0")"
+row "wake-ups in ${shown_seconds} s, hint shown" "$hint_idle" "-" "-" "-" \
   "zero: $(yes_no "\"$hint_idle\" == \"0\"")"
-row "wake-ups in ${shown_seconds} s, tray icon shown" "$tray_idle" "-" "-" \
+row "wake-ups in ${shown_seconds} s, tray icon shown" "$tray_idle" "-" "-" "-" \
   "zero: $(yes_no "\"$tray_idle\" == \"0\"")"
-row "one rate change with repaint, us" "$rate_us ($rate_all)" "-" "-" \
+row "one rate change with repaint, us" "$rate_us ($rate_all)" "-" "-" "-" \
   "<= 30 us: $(if [[ $rate_us == - ]]; then echo -; else yes_no "$rate_us <= 30"; fi)"
-row "  instructions (callgrind)" "$rate_ir" "-" "-" "-"
+row "  instructions (callgrind)" "$rate_ir" "-" "-" "-" "-"
+echo
+echo "Baudora's last start: ms from the exec, and processor ms the process had used by then:"
+sort -g "$work/timeline"
 echo
 echo "Baudora's biggest mappings after start (RSS KiB, PSS KiB, mapping):"
 cat "$work/baudora.mappings"

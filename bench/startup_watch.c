@@ -6,9 +6,10 @@
  *     it, has covered the whole window) and the changes of its _NET_WM_WINDOW_OPACITY. Prints
  *     once the window is up, and the fade has ended when there is one (opacity 255 reached and
  *     then lowered), or after 1 s without any opacity:
- *       pid=PID map_ms=T frame_ms=T full_ms=T end_ms=T
+ *       pid=PID map_ms=T frame_ms=T full_ms=T end_ms=T exec_at=T
  *     (frame_ms is -1 when nothing covered the window; full_ms and end_ms are -1 without a
- *     fade), then stays the program's parent until it ends.
+ *     fade; exec_at is the moment before the exec on CLOCK_MONOTONIC, in ms, for the program's
+ *     own marks), then stays the program's parent until it ends.
  *   startup_watch sleep COUNT
  *     Prints the mean real length, in ms, of COUNT requested sleeps of 1 ms.
  *
@@ -140,7 +141,8 @@ static int Run(char** argv) {
     }
     poll(&source, 1, 50);
   }
-  printf("pid=%d map_ms=%.1f frame_ms=%.1f full_ms=%.1f end_ms=%.1f\n", (int)pid, mapMs, frameMs, fullMs, endMs);
+  printf("pid=%d map_ms=%.1f frame_ms=%.1f full_ms=%.1f end_ms=%.1f exec_at=%.3f\n", (int)pid, mapMs, frameMs, fullMs,
+         endMs, start);
   fflush(stdout);
   XCloseDisplay(display);
 

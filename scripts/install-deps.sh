@@ -41,6 +41,9 @@ test_packages=(
   # Screen readers' side of the AT-SPI bridge: the accessibility bus launcher and registry, a
   # client through pyatspi, and the Orca screen reader (its speech logged, never spoken)
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0 orca
+  # GNOME as it ships, headless with its XWayland: the shell, gjs for its notification service,
+  # gsettings for its extension list, and the AppIndicator extension (the tray host Ubuntu enables)
+  gnome-shell gjs libglib2.0-bin gnome-shell-extension-appindicator
   # Installing: the desktop's validators, the Debian package's tools and its linter, and a
   # Wayland compositor with XWayland for the smoke test under Wayland
   desktop-file-utils appstream dpkg-dev lintian man-db weston xwayland

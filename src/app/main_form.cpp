@@ -6,6 +6,7 @@
 #include "app/to_tray.h"
 #include "calc/uart_math.h"
 #include "runtime/codepage.h"
+#include "runtime/startup_trace.h"
 #include "runtime/sysutils.h"
 #include "runtime/translate.h"
 #include "vcl/forms/application.h"
@@ -62,6 +63,7 @@ const TClassInfo& TForm1::StaticClass() {
 
 TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   LoadLayout(kMainFormLayout);
+  startup_trace::Mark("form built");
   // For screen readers: each label names the box beside it, and the result, which the user never
   // focuses to read, is spoken whenever it changes: as a live region, and as the description of
   // the boxes it follows (screen readers that read live regions only on web pages speak a change of
@@ -70,7 +72,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   Label2->SetFocusControl(fosc);
   Label3->SetFocusControl(baud1);
   baud->SetAnnouncesChanges(true);
-  for (TControl* input : std::initializer_list<TControl*>{fosc, ubrr, baud1, ckdiv}) {
+  for (TControl* input : std::initializer_list<TControl*>{fosc, ubrr, baud1, ckdiv, mode}) {
     input->SetAccessibleDescriber(baud);
   }
 }

@@ -9,6 +9,7 @@
 #include "app/main_form.h"
 #include "app/program.h"
 #include "platform/backend.h"
+#include "runtime/startup_trace.h"
 #include "runtime/translate.h"
 
 namespace {
@@ -37,6 +38,7 @@ class FileBuffer final : public std::streambuf {
 }  // namespace
 
 int main(int argc, char** argv) {
+  startup_trace::Mark("libraries loaded");
   i18n::Start();
   // Where the system has no gettext, the catalog the program carries for the user's language.
   if (const std::string language = platform::InterfaceLanguage(); !language.empty()) {

@@ -123,7 +123,7 @@ class AccessibleTree {
 
 struct AccessibleEvent {
   enum class Kind {
-    Focus,         // id took the keyboard focus
+    Focus,         // id took the keyboard focus (and so has the focused state: no StateChanged for it)
     StateChanged,  // state (one AccessibleState bit) turned `on` or off
     NameChanged,
     DescriptionChanged,

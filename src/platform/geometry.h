@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -73,6 +74,9 @@ struct IconImage {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> argb;
+  // The same picture's name in the desktop's icon theme (freedesktop icon naming), for hosts
+  // that draw it in their own style; empty when it has none.
+  std::string themeName;
 };
 
 // Which pixels belong to a window: one byte a pixel, non-zero inside. Outside pixels are

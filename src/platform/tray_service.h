@@ -24,7 +24,9 @@ class TrayService {
  public:
   virtual ~TrayService() = default;
   // Each returns false when refused (no such icon, no notification area). An icon goes with its
-  // owner window, without a report.
+  // owner window, without a report. Whether a balloon needs its icon is the desktop's: on
+  // Windows it shows on the icon; on Linux it is a notification of its own, shown where the
+  // desktop has a notification server and no tray host, and reported to the owner all the same.
   virtual bool Add(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8) = 0;
   virtual bool Modify(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8) = 0;
   virtual bool Delete(WindowId owner, std::uint32_t id) = 0;

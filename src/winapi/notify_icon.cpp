@@ -24,10 +24,14 @@ namespace {
 // The one record of an icon: what it shows, so that a change of only its picture or only its tip
 // can send both, and the message it reports with, which the owning form asks for. Dropped with
 // the icon, with its window, and with the backend whose windows it belonged to.
+//
+// An icon that the desktop refused for want of a tray host keeps its record too: its balloon is
+// a notice of its own there, and reports its end with the icon's message all the same.
 struct IconState {
   HICON icon = 0;
   std::string tipUtf8;
   UINT message = 0;  // 0: reports nothing
+  bool shown = false;
 };
 
 using Key = std::pair<platform::WindowId, UINT>;
@@ -93,23 +97,29 @@ bool ShowBalloon(const NOTIFYICONDATAA& data) {
 BOOL Add(const NOTIFYICONDATAA& data) {
   IconState state;
   Apply(data, state);
-  if (!platform::Current().Tray().Add(data.hWnd, data.uID, IconImageOf(state.icon), state.tipUtf8)) return 0;
-  Icons()[{data.hWnd, data.uID}] = std::move(state);
+  state.shown = platform::Current().Tray().Add(data.hWnd, data.uID, IconImageOf(state.icon), state.tipUtf8);
+  auto [it, added] = Icons().try_emplace({data.hWnd, data.uID}, state);
+  // An icon that is there already stays as it is.
+  if (!added && it->second.shown && !state.shown) return 0;
+  it->second = std::move(state);
   if (data.uFlags & NIF_INFO) ShowBalloon(data);
-  return 1;
+  return it->second.shown ? 1 : 0;
 }
 
 BOOL Modify(const NOTIFYICONDATAA& data) {
   bool done = true;
   if (data.uFlags & (NIF_MESSAGE | NIF_ICON | NIF_TIP)) {
-    // The backend knows whether the icon is there; the message is only taken for one that is.
-    IconState state = Icons()[{data.hWnd, data.uID}];
+    // The backend knows whether the icon is there; the message is only taken for one that is,
+    // or for one that was refused for want of a tray host, whose balloon still reports.
+    const auto it = Icons().find({data.hWnd, data.uID});
+    IconState state = it == Icons().end() ? IconState{} : it->second;
     Apply(data, state);
     done = platform::Current().Tray().Modify(data.hWnd, data.uID, IconImageOf(state.icon), state.tipUtf8);
-    if (done) {
+    if (done || (it != Icons().end() && !it->second.shown)) {
+      state.shown = done;
       Icons()[{data.hWnd, data.uID}] = std::move(state);
-    } else {
-      Icons().erase({data.hWnd, data.uID});
+    } else if (it != Icons().end()) {
+      Icons().erase(it);
     }
   }
   if (data.uFlags & NIF_INFO) done = ShowBalloon(data) && done;

@@ -70,7 +70,9 @@ constexpr int NIN_BALLOONUSERCLICK = 0x405;
 // Adds, changes or deletes the icon (hWnd, uID). NIF_MESSAGE makes the icon's events reach
 // hWnd as the message uCallbackMessage (WParam the id, LParam the event); NIF_INFO shows a
 // balloon on the icon. Returns 0 when the desktop refuses: no notification area, an icon that
-// is not there (or already is, for NIM_ADD), a record too small.
+// is not there (or already is, for NIM_ADD), a record too small. Where the desktop's notices do
+// not need the icon (Linux), the balloon of an icon refused for want of a tray host still shows,
+// and its end still reaches hWnd as that icon's message.
 BOOL Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA* data);
 
 }  // namespace winapi

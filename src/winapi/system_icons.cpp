@@ -98,12 +98,28 @@ Painter PainterFor(std::uint16_t id) {
   }
 }
 
+const char* ThemeNameFor(std::uint16_t id) {
+  switch (id) {
+    case 0x7F01:
+      return "dialog-error";
+    case 0x7F02:
+      return "dialog-question";
+    case 0x7F03:
+      return "dialog-warning";
+    case 0x7F04:
+      return "dialog-information";
+    default:
+      return "";
+  }
+}
+
 }  // namespace
 
 platform::IconImage DrawSystemIcon(std::uint16_t id, int size) {
   platform::IconImage image;
   const Painter paint = PainterFor(id);
   if (!paint || size <= 0) return image;
+  image.themeName = ThemeNameFor(id);
   image.width = size;
   image.height = size;
   image.argb.resize(static_cast<std::size_t>(size) * size);

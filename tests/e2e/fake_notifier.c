@@ -1,10 +1,13 @@
 /* A notification server that misbehaves on purpose, for the tests of what the program does when
  * the real one does not say how a balloon ended.
  *   fake_notifier silent        answers Notify at once, then never closes the notification
+ *   fake_notifier keep          the same, and says so: it has the capability "persistence", as
+ *                               GNOME Shell, which keeps a notice until the user is active
  *   fake_notifier delay MS      answers Notify only after MS milliseconds
  * Takes org.freedesktop.Notifications on the session bus and prints "ready" once it has it; then
  * one line per call: "notify ID ICON TIMEOUT SUMMARY" (at the answer) and "close ID".
- * Its capabilities: body (no markup), actions. Exit status 2: no bus or name taken. */
+ * Its capabilities: body (no markup), actions, and persistence for keep. Exit status 2: no bus or
+ * name taken. */
 #include <errno.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -15,6 +18,7 @@
 
 static uint32_t next_id = 100;
 static uint64_t delay_usec = 0;
+static int keeps = 0;
 
 struct held {
   sd_bus_message* call;
@@ -34,6 +38,7 @@ static uint64_t now_usec(void) {
 static int capabilities(sd_bus_message* call, void* userdata, sd_bus_error* error) {
   (void)userdata;
   (void)error;
+  if (keeps) return sd_bus_reply_method_return(call, "as", 3, "body", "actions", "persistence");
   return sd_bus_reply_method_return(call, "as", 2, "body", "actions");
 }
 
@@ -93,11 +98,13 @@ static const sd_bus_vtable vtable[] = {SD_BUS_VTABLE_START(0),
                                        SD_BUS_VTABLE_END};
 
 int main(int argc, char** argv) {
-  if (argc < 2 || (strcmp(argv[1], "silent") != 0 && !(strcmp(argv[1], "delay") == 0 && argc == 3))) {
-    fprintf(stderr, "usage: fake_notifier silent | delay MS\n");
+  if (argc < 2 || (strcmp(argv[1], "silent") != 0 && strcmp(argv[1], "keep") != 0 &&
+                    !(strcmp(argv[1], "delay") == 0 && argc == 3))) {
+    fprintf(stderr, "usage: fake_notifier silent | keep | delay MS\n");
     return 2;
   }
   if (strcmp(argv[1], "delay") == 0) delay_usec = (uint64_t)strtoul(argv[2], NULL, 10) * 1000u;
+  keeps = strcmp(argv[1], "keep") == 0;
   sd_bus* bus = NULL;
   if (sd_bus_open_user(&bus) < 0) return 2;
   if (sd_bus_add_object_vtable(bus, NULL, "/org/freedesktop/Notifications", "org.freedesktop.Notifications", vtable,

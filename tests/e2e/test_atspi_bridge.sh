@@ -72,6 +72,15 @@ a11y_switch IsEnabled true
 wait_driver_match '^listening true$' 10 "the driver listens again" 2
 wait_present atspi-driver true "the driver is on the desktop again"
 
+step "the accessibility bus dies and a new one comes: the driver joins the new desktop"
+# The launcher ends with its bus; a screen reader starting again brings a new launcher and bus.
+kill -TERM "$A11Y_BUS_PID"
+wait_driver_match '^listening false$' 10 "the driver stops listening" 2
+start_a11y_launcher
+a11y_switch ScreenReaderEnabled true
+wait_driver_match '^listening true$' 10 "the driver listens on the new bus" 3
+wait_present atspi-driver true "the driver is on the new desktop"
+
 step "a frozen registry and accessibility bus block nothing"
 registry_pid=$(a11y_bus_pid org.a11y.atspi.Registry)
 [[ -n $registry_pid ]] || fail "no registry on the accessibility bus"

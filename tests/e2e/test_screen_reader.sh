@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The program with the Orca screen reader, on buses of the test's own: what Orca would say (its
 # speech logged instead of spoken) as a user clicks into the clock box and tabs through the boxes,
-# types a rate (the result, which never takes the focus, is spoken too), and opens the menu from
-# the keyboard. Skipped (77) where Orca is not installed.
+# types a rate (the result, which never takes the focus, is spoken too), opens the menu from the
+# keyboard and changes the mode with the arrow keys (the new result is spoken again). Skipped (77) where Orca is not installed.
 set -euo pipefail
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -44,3 +44,15 @@ xdotool key Down
 wait_speech "^Выход" "Down: the last item"
 xdotool key Escape
 wait_speech "^CKDIV8 check box" "Escape: back on the check box"
+
+step "the mode chosen with the arrow keys: the new item and the new result are spoken"
+type_into 220 115 38400
+wait_speech "41666\.7±8\.51%" "the result for 38400 Bd"
+click 40 165
+wait_speech "единичная скорость" "a click on the checked mode"
+xdotool key Down
+# The item comes first, the result after it: wait for the later, then look back for the item.
+before_down=$SPEECH_MARK
+wait_speech "38461\.5±0\.16%" "Down: the result in double speed"
+SPEECH_MARK=$before_down
+wait_speech "двойная скорость" "Down: the other mode" 1

@@ -15,8 +15,8 @@ TEXT='• определение BAUD RATE, UBRR, Fosc
 • поддержка серий ATMega, ATtiny
 -----------------------------------------------------
 Разработчик:  проект Baudora'
-# The information picture's blue.
-INFO_BLUE=2F6FD6
+# The blue of the information picture the program draws, and the panel's background.
+INFO_BLUE=2F6FD6 PANEL_GREY=F6F5F4
 
 # The pointer where it rests between actions: off the panel (no tool tip) and the bubbles.
 away() { xdotool mousemove 300 700; }
@@ -60,10 +60,17 @@ tooltip=$(sni_property "$item" ToolTip)
 expect "$(sed -n 's/.*string "\(.*\)"$/\1/p' <<<"$status")" Active "status"
 expect "$(grep -oE 'int32 [0-9]+' <<<"$pixmap" | awk '{print $2}' | tr '\n' ' ')" "22 22 24 24 48 48 " "picture sizes"
 expect "$(sed -n 's/^ *string "\(.*\)"$/\1/p' <<<"$tooltip" | sed -n 2p)" "BAUDORA 2026" "tip"
+# What the hosts read besides: no menu, the theme's name of the picture, the window.
+expect "$(sni_value "$item" Menu)" /NO_DBUSMENU "menu"
+expect "$(sni_value "$item" ItemIsMenu)" false "item is a menu"
+expect "$(sni_value "$item" IconName)" dialog-information "icon name"
+expect "$(sni_value "$item" WindowId)" "$WIN" "window id"
+# The panel draws the theme's picture of that name (Adwaita's), not the program's blue one.
 convert "$OUT/tray-xfce4-panel.png" -crop 1024x30+0+0 +repage "$WORK/panel.png"
+drawn=$((1024 * 30 - $(colour_count "$WORK/panel.png" "$PANEL_GREY" 3)))
 blue=$(colour_count "$WORK/panel.png" "$INFO_BLUE" 10)
-((blue >= 50)) || fail "the panel shows $blue pixels of the information picture's blue"
-echo "ok: the panel shows the icon ($blue pixels)"
+((drawn >= 100 && blue == 0)) || fail "the panel shows $drawn pixels of an icon, $blue of them the program's blue"
+echo "ok: the panel shows the theme's icon ($drawn pixels)"
 wait_bus_log 'member=Notify$' 1 5 "Notify sent"
 expect "$(last_notify 4)" "$TITLE" "title"
 expect "$(last_notify 5)" "$TEXT" "text"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The notification area of the X11 backend, driven directly (tray_driver.cpp): the icon as a
 # StatusNotifierItem in xfce4-panel and as an XEmbed window in trayer, with its pictures, a
-# changed picture, a restarted panel or tray taking the icon again, refusals with no tray, and
-# balloons on servers that never say how they ended.
+# changed picture, a restarted panel or tray taking the icon again, a balloon without its icon
+# where there is no tray, and balloons on servers that never say how they ended or keep them.
 set -euo pipefail
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -117,11 +117,17 @@ wait_driver "delete 2 true" 5
 wait_embedded_count 0
 stop_pid "$TRAYER_PID"
 
-step "no tray at all: refused at once"
+step "no tray at all: the icon refused at once, its balloon shown all the same"
 driver add 3 Nowhere
 wait_driver "add 3 false" 5
-driver balloon 3 info 1000 $'T\tX'
-wait_driver "balloon 3 false" 5
+notified=$(bus_log_count 'member=Notify$')
+driver balloon 3 info 1000 $'Nowhere\tno icon'
+wait_driver "balloon 3 true" 5
+wait_bus_log 'member=Notify$' $((notified + 1)) 5 "Notify sent"
+expect "$(last_notify 4)" Nowhere "title"
+wait_driver "event 3 0x404" 10
+driver delete 3
+wait_driver "delete 3 false" 5
 
 step "a server that never ends its notification: ended here after the timeout and a grace"
 stop_pid "$DUNST_PID"
@@ -159,6 +165,23 @@ grep -q '^notify' "$FAKE_LOG" && fail "the server answered before the grace ende
 wait_fake_line '^notify 100 dialog-information 500 Late$' 5 "the late answer"
 wait_fake_line '^close 100$' 5 "the late notification closed at once"
 expect "$(grep -c '^event 5 ' "$DRIVER_LOG")" 1 "balloon ends reported"
+
+stop_pid "$FAKE_PID"
+
+step "a server that keeps its notices (persistence): ended here when the balloon's time is up"
+start_fake_notifier keep
+driver add 6 Kept
+wait_driver "add 6 true" 5
+driver balloon 6 info 1000 $'Kept\tkept by the server'
+wait_fake_line '^notify 100 dialog-information 1000 Kept$' 5 "the notification shown"
+wait_driver "event 6 0x404" 10
+wait_fake_line '^close 100$' 5 "closed by the program"
+# The balloon's own time, without the grace left to servers that end their notices themselves.
+shown=$(bus_log_ms 'member=Notify$')
+closed=$(bus_log_ms 'member=CloseNotification$')
+echo "measured: closed $((closed - shown)) ms after Notify (timeout 1000 ms)"
+((closed - shown >= 1000 && closed - shown < 2000)) || fail "closed $((closed - shown)) ms after Notify"
+expect "$(grep -c '^event 6 ' "$DRIVER_LOG")" 1 "balloon ends reported"
 
 driver quit
 wait_exit "$DRIVER_PID" 5

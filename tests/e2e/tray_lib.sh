@@ -74,6 +74,10 @@ start_bus_log() {
   done
 }
 
+# bus_log_ms PATTERN: when (ms, the bus monitor's clock) the last message matching the extended
+# regex went over the bus.
+bus_log_ms() { grep -E -- "$1" "$BUS_LOG" | tail -n 1 | sed -E 's/.* time=([0-9]+)\.([0-9]{3}).*/\1\2/'; }
+
 # bus_log_count PATTERN: how many lines of the bus log match the extended regex.
 bus_log_count() { grep -cE -- "$1" "$BUS_LOG" || true; }
 
@@ -239,10 +243,18 @@ wait_sni_count() {
   done
 }
 
-# sni_property ITEM NAME: dbus-send's print of a property of an item (busname/path).
+# sni_property ITEM NAME: dbus-send's print of a property of an item (busname/path, or
+# busname@/path as GNOME's AppIndicator extension lists them).
 sni_property() {
-  dbus-send --session --print-reply --dest="${1%%/*}" "/${1#*/}" org.freedesktop.DBus.Properties.Get \
+  local service=${1%%/*} path=/${1#*/}
+  [[ $1 == *@/* ]] && service=${1%%@*} path=${1#*@}
+  dbus-send --session --print-reply --dest="$service" "$path" org.freedesktop.DBus.Properties.Get \
     string:org.kde.StatusNotifierItem "string:$2"
+}
+
+# sni_value ITEM NAME: a property of an item, its value alone (a string, path, number or boolean).
+sni_value() {
+  sni_property "$1" "$2" | sed -n 's/^ *variant *\(string\|object path\|int32\|uint32\|boolean\) "\{0,1\}\([^"]*\)"\{0,1\}$/\2/p'
 }
 
 # embedded_icons: the visible icon windows (XEmbed) of the program or the driver.

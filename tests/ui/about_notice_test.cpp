@@ -217,6 +217,35 @@ TEST_F(AboutNoticeTest, ClosingWithoutAnIconAsksForARemovalThatIsRefusedAndClose
   EXPECT_TRUE(App().Terminated());
 }
 
+// --- Notices without a tray host ------------------------------------------------------------------
+
+// GNOME as it ships: a notification server and no tray host. The icon is refused, the balloon
+// shows all the same, and its end still removes the (absent) icon and focuses the result box.
+TEST_F(AboutNoticeTest, WithoutATrayHostTheBalloonShowsAndItsEndFocusesTheResult) {
+  Desktop().Tray().SetTrayHost(false);
+  ClickAboutPicture();
+  ClickAboutPicture();  // again while the first balloon shows: the second takes its place
+  ASSERT_EQ(Calls().size(), 6u);
+  for (std::size_t i : {0u, 3u}) {
+    EXPECT_EQ(Calls()[i].kind, TrayCall::Kind::Delete);
+    EXPECT_FALSE(Calls()[i].result);
+    EXPECT_EQ(Calls()[i + 1].kind, TrayCall::Kind::Add);
+    EXPECT_FALSE(Calls()[i + 1].result) << "no tray host: the icon is refused";
+    EXPECT_EQ(Calls()[i + 2].kind, TrayCall::Kind::Balloon);
+    EXPECT_EQ(Calls()[i + 2].text, kAboutText);
+    EXPECT_TRUE(Calls()[i + 2].result);
+  }
+  EXPECT_FALSE(IconShown());
+
+  FocusClock();
+  Desktop().Tray().ClearCalls();
+  IconEvent(winapi::NIN_BALLOONTIMEOUT);
+  ASSERT_EQ(Calls().size(), 1u);
+  EXPECT_EQ(Calls()[0].kind, TrayCall::Kind::Delete);
+  EXPECT_FALSE(Calls()[0].result) << "the removal is refused, as the program allows";
+  EXPECT_TRUE(Form().baud->Focused());
+}
+
 // --- No notification area -------------------------------------------------------------------------
 
 TEST_F(AboutNoticeTest, WithoutANotificationAreaAboutIsRefusedSilentlyAndTheWindowGoesOn) {

@@ -136,6 +136,15 @@ TEST_F(AccessibleWindow, EveryControlHasTheNameARoleAndTheStateAUserSees) {
     EXPECT_EQ(input.description, "19230.7±0.16%");
     described.push_back(input.id);
   }
+  // So are the mode's radio items, which take the focus in place of their group.
+  for (AccessibleId item : Named("Режим UART", AccessibleRole::Grouping).children) {
+    const AccessibleInfo radio = Info(item);
+    SCOPED_TRACE(radio.name);
+    EXPECT_EQ(radio.describedBy, std::vector<AccessibleId>{result.id});
+    EXPECT_EQ(radio.description, "19230.7±0.16%");
+    described.push_back(radio.id);
+  }
+  described.push_back(Named("Режим UART", AccessibleRole::Grouping).id);
   std::vector<AccessibleId> descriptionFor = result.descriptionFor;
   std::sort(described.begin(), described.end());
   std::sort(descriptionFor.begin(), descriptionFor.end());
@@ -220,6 +229,13 @@ TEST_F(AccessibleWindow, EventsFollowTheFocusTheResultAndThePopups) {
   const AccessibleInfo next = Info(focus[0].id);
   EXPECT_TRUE(next.states & platform::kAccFocused);
   EXPECT_EQ(next.name, "CKDIV8");
+  // One event says so: the focus event carries the focused state (a bridge that also sends the state
+  // would otherwise say it twice); the box left says it lost it.
+  for (const AccessibleEvent& e : EventsOf(Kind::StateChanged)) {
+    if (e.state != platform::kAccFocused) continue;
+    EXPECT_FALSE(e.on) << "focused state sent for " << e.id;
+    EXPECT_EQ(e.id, Named("Частота кв. резонатора, Гц", AccessibleRole::SpinButton).id);
+  }
 
   // A rate typed into its box: the result box says what went and what came, without the focus.
   Desktop().Accessibility().ClearEvents();
@@ -263,6 +279,22 @@ TEST_F(AccessibleWindow, EventsFollowTheFocusTheResultAndThePopups) {
   EXPECT_FALSE(Tree().Describe(menu.id).has_value());
   EXPECT_FALSE(Tree().Describe(menu.children[0]).has_value());
   EXPECT_EQ(Info(Tree().Root()).children.size(), 1u);
+
+  // The mode chosen with the arrow keys: the newly focused radio item says the new result.
+  TypeRate("38400");
+  Form().mode->SetFocus();
+  Desktop().Accessibility().ClearEvents();
+  const vcl::AnsiString before = Form().baud->Text();
+  PressKey(platform::kKeyDown);
+  ASSERT_EQ(Form().mode->ItemIndex(), 1);
+  ASSERT_NE(Form().baud->Text(), before);
+  const AccessibleInfo mode = Named("Режим UART", AccessibleRole::Grouping);
+  const AccessibleInfo item = Info(mode.children[1]);
+  EXPECT_TRUE(item.states & platform::kAccFocused);
+  EXPECT_EQ(item.description, Utf8(Form().baud->Text()));
+  const std::vector<AccessibleEvent> modeDescribed = EventsOf(Kind::DescriptionChanged);
+  EXPECT_TRUE(std::any_of(modeDescribed.begin(), modeDescribed.end(),
+                          [&](const AccessibleEvent& e) { return e.id == item.id; }));
 }
 
 TEST_F(AccessibleWindow, NothingIsSentWhileNobodyListens) {

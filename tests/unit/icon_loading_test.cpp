@@ -29,11 +29,12 @@ TEST(IconLoading, SystemPicturesAreSeparateSmoothIconsLoadedOnce) {
     // A point on the picture's body, clear of its sign, and the colour it must lean to.
     int x, y;
     bool (*colour)(Rgba);
+    const char* themeName;  // the freedesktop icon name that panels look up
   } cases[] = {
-      {IDI_ERROR, "error", 24, 6, [](Rgba p) { return p.r > 150 && p.g < 100 && p.b < 100; }},
-      {IDI_QUESTION, "question", 24, 42, [](Rgba p) { return p.b > 150 && p.r < 100; }},
-      {IDI_WARNING, "warning", 10, 38, [](Rgba p) { return p.r > 200 && p.g > 150 && p.b < 80; }},
-      {IDI_INFORMATION, "information", 24, 42, [](Rgba p) { return p.b > 150 && p.r < 100; }},
+      {IDI_ERROR, "error", 24, 6, [](Rgba p) { return p.r > 150 && p.g < 100 && p.b < 100; }, "dialog-error"},
+      {IDI_QUESTION, "question", 24, 42, [](Rgba p) { return p.b > 150 && p.r < 100; }, "dialog-question"},
+      {IDI_WARNING, "warning", 10, 38, [](Rgba p) { return p.r > 200 && p.g > 150 && p.b < 80; }, "dialog-warning"},
+      {IDI_INFORMATION, "information", 24, 42, [](Rgba p) { return p.b > 150 && p.r < 100; }, "dialog-information"},
   };
   std::set<HICON> handles;
   for (const auto& c : cases) {
@@ -46,6 +47,7 @@ TEST(IconLoading, SystemPicturesAreSeparateSmoothIconsLoadedOnce) {
     ASSERT_EQ(image.width, kSystemIconSize);
     ASSERT_EQ(image.height, kSystemIconSize);
     ASSERT_EQ(image.argb.size(), static_cast<std::size_t>(kSystemIconSize * kSystemIconSize));
+    EXPECT_EQ(image.themeName, c.themeName);
     EXPECT_EQ(PixelOf(image, 0, 0).a, 0u) << "corners are see-through";
     EXPECT_EQ(PixelOf(image, 47, 0).a, 0u);
     const Rgba body = PixelOf(image, c.x, c.y);

@@ -172,6 +172,37 @@ TEST_F(NotifyIconTest, AnIconsMessageIsNotInheritedByTheNextWindowWithItsId) {
   EXPECT_EQ(LastCall().icon.argb, IconImageOf(data.hIcon).argb) << "the picture is the new icon's";
 }
 
+// A desktop whose notices are a service of their own, without a tray host: the icon is refused,
+// yet its balloon shows and ends through the message the refused add asked for.
+TEST_F(NotifyIconTest, WithoutATrayHostTheBalloonOfTheRefusedIconShowsAndReportsWithItsMessage) {
+  backend_->Tray().SetTrayHost(false);
+  NOTIFYICONDATAA data = Record(NIF_MESSAGE | NIF_ICON | NIF_TIP);
+  EXPECT_EQ(Shell_NotifyIconA(NIM_ADD, &data), 0);
+  data.uFlags = NIF_INFO;
+  EXPECT_EQ(Shell_NotifyIconA(NIM_MODIFY, &data), 1);
+  EXPECT_EQ(LastCall().kind, TrayCall::Kind::Balloon);
+  EXPECT_EQ(LastCall().text, "• one\n• two");
+  EXPECT_TRUE(LastCall().result);
+  EXPECT_EQ(vcl::TrayCallbackMessage(window_, 3), 0x0555u);
+
+  data.uFlags = NIF_TIP;
+  EXPECT_EQ(Shell_NotifyIconA(NIM_MODIFY, &data), 0) << "there is no icon to change";
+  EXPECT_EQ(vcl::TrayCallbackMessage(window_, 3), 0x0555u) << "the balloon still reports";
+
+  // The removal that the balloon's end asks for is refused, and ends the record.
+  EXPECT_EQ(Shell_NotifyIconA(NIM_DELETE, &data), 0);
+  EXPECT_EQ(vcl::TrayCallbackMessage(window_, 3), 0u);
+
+  // An add with a balloon shows the balloon too.
+  data.uFlags = NIF_MESSAGE | NIF_INFO;
+  backend_->Tray().ClearCalls();
+  EXPECT_EQ(Shell_NotifyIconA(NIM_ADD, &data), 0);
+  ASSERT_EQ(backend_->Tray().Calls().size(), 2u);
+  EXPECT_EQ(LastCall().kind, TrayCall::Kind::Balloon);
+  EXPECT_TRUE(LastCall().result);
+  EXPECT_EQ(vcl::TrayCallbackMessage(window_, 3), 0x0555u);
+}
+
 TEST_F(NotifyIconTest, WithoutANotificationAreaEveryRequestIsRefused) {
   backend_->Tray().SetAvailable(false);
   NOTIFYICONDATAA data = Record(NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_INFO);

@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include "platform/freetype/fontconfig_library.h"
+#include "runtime/startup_trace.h"
 
 namespace platform::freetype {
 
@@ -55,7 +56,11 @@ std::unique_ptr<FontconfigMatcher::Loaded> FontconfigMatcher::Load() {
   return loaded;
 }
 
-FontconfigMatcher::FontconfigMatcher() : loader_([this] { loaded_ = Load(); }) {}
+FontconfigMatcher::FontconfigMatcher()
+    : loader_([this] {
+        loaded_ = Load();
+        startup_trace::Mark("font configuration loaded (its thread)");
+      }) {}
 
 FontconfigMatcher::~FontconfigMatcher() {
   if (loader_.joinable()) loader_.join();
@@ -67,6 +72,7 @@ const FontconfigMatcher::Loaded* FontconfigMatcher::Get() const {
     released_ = false;
     loaded_ = Load();
   }
+  startup_trace::Mark("fonts ready");
   return loaded_.get();
 }
 

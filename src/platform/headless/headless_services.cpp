@@ -9,7 +9,7 @@ bool HeadlessTray::Record(TrayCall call, bool result) {
 }
 
 bool HeadlessTray::Add(WindowId owner, std::uint32_t id, const IconImage& icon, const std::string& tipUtf8) {
-  const bool added = available_ && windowExists_(owner) && icons_.insert({owner, id}).second;
+  const bool added = available_ && trayHost_ && windowExists_(owner) && icons_.insert({owner, id}).second;
   return Record({.kind = TrayCall::Kind::Add, .owner = owner, .id = id, .icon = icon, .tip = tipUtf8}, added);
 }
 
@@ -32,7 +32,7 @@ bool HeadlessTray::Balloon(WindowId owner, std::uint32_t id, const std::string& 
                  .text = textUtf8,
                  .balloonIcon = icon,
                  .timeoutMilliseconds = timeoutMilliseconds},
-                available_ && IconExists(owner, id));
+                available_ && windowExists_(owner) && (IconExists(owner, id) || !trayHost_));
 }
 
 }  // namespace platform::headless

@@ -70,7 +70,8 @@ struct TrayCall {
 };
 
 // Like the shell: an icon is added once, and only an existing icon can be changed, removed or
-// carry a balloon.
+// carry a balloon. Without a tray host (SetTrayHost(false)) it is like a desktop whose notices
+// are a service of their own: every icon is refused, and a balloon shows all the same.
 class HeadlessTray final : public TrayService {
  public:
   // `windowExists` tells whether the backend has the window: only a window can own an icon.
@@ -87,6 +88,8 @@ class HeadlessTray final : public TrayService {
   void ClearCalls() { calls_ = std::vector<TrayCall>(); }
   // False: there is no notification area and every call is refused.
   void SetAvailable(bool available) { available_ = available; }
+  // False: no icon can be shown, but balloons are (as notices of their own).
+  void SetTrayHost(bool present) { trayHost_ = present; }
   bool IconExists(WindowId owner, std::uint32_t id) const { return icons_.count({owner, id}) != 0; }
   // The window is gone: its icons go too, without a record or a report.
   void OwnerGone(WindowId owner) {
@@ -100,6 +103,7 @@ class HeadlessTray final : public TrayService {
   std::vector<TrayCall> calls_;
   std::set<std::pair<WindowId, std::uint32_t>> icons_;
   bool available_ = true;
+  bool trayHost_ = true;
 };
 
 }  // namespace platform::headless

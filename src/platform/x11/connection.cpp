@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/x11/errors.h"
+#include "runtime/startup_trace.h"
 
 namespace platform::x11 {
 
@@ -30,6 +31,7 @@ std::unique_ptr<Connection> Connection::Open() {
   connection->atoms_.Intern(display, connection->screen_);
   connection->QueryExtensions();
   ErrorPolicy::Install();
+  startup_trace::Mark("display open");
   return connection;
 }
 

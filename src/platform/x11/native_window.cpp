@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/shape_bands.h"
+#include "runtime/startup_trace.h"
 
 namespace platform::x11 {
 namespace {
@@ -188,6 +189,7 @@ void NativeWindow::Show(bool activate) {
   }
   focusWhenMapped_ = activate && kind_ == WindowKind::Main;
   XMapRaised(display_, xid_);
+  if (kind_ == WindowKind::Main) startup_trace::Mark("map asked");
   // Override-redirect windows are viewable as soon as the server has the request.
   if (kind_ == WindowKind::Popup) mapped_ = true;
 }

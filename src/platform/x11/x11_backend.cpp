@@ -9,6 +9,7 @@
 
 #include "platform/x11/errors.h"
 #include "platform/x11/modifier_state.h"
+#include "runtime/startup_trace.h"
 
 namespace platform {
 
@@ -45,7 +46,9 @@ X11Backend::X11Backend(std::unique_ptr<Connection> connection, std::unique_ptr<F
       clipboard_(*connection_),
       screen_(*connection_),
       urls_(loop_),
-      tray_(*connection_, loop_, [this](Event event) { queue_.push_back(std::move(event)); }),
+      tray_(
+          *connection_, loop_, [this](Event event) { queue_.push_back(std::move(event)); },
+          [this](WindowId id) { return Find(id) != nullptr; }),
       accessibility_(loop_, clipboard_),
       fonts_(std::move(fonts)) {
   // Timers fire when asked, not up to 50 µs later: a fade paces itself by 1 ms sleeps, and the
@@ -170,6 +173,7 @@ void X11Backend::SetShape(WindowId id, const ShapeMask* mask) {
 }
 
 void X11Backend::Present(WindowId id, const PixelView& picture, const Rect& dirty) {
+  startup_trace::Mark("first frame drawn");
   if (NativeWindow* window = Find(id)) window->Present(picture, dirty);
 }
 

@@ -91,6 +91,19 @@ std::string ShownText(const TControl& control) {
   return info.text ? info.text->utf8 : info.name;
 }
 
+// The parts of a control that take the focus in its place (a group's radio items): a describer
+// of the control describes them too, as the focus is on them.
+std::vector<AccessibleId> FocusableParts(const TControl& control) {
+  std::vector<AccessibleId> ids;
+  for (int i = 0; i < control.AccessiblePartCount(); ++i) {
+    AccessibleInfo part;
+    control.DescribeAccessiblePart(i, part);
+    if (part.states & platform::kAccFocusable)
+      ids.push_back(TAccessibleTree::IdOfPart(TAccessibleTree::IdOf(control), i));
+  }
+  return ids;
+}
+
 // The controls of the form naming or described by this one, the ones it names or describes, and
 // the name and description they give it.
 void AddRelations(const TControl& control, AccessibleInfo& info) {
@@ -104,7 +117,10 @@ void AddRelations(const TControl& control, AccessibleInfo& info) {
   std::vector<const TControl*> all;
   CollectControls(*form, all);
   for (const TControl* c : all) {
-    if (c->AccessibleDescriber() == &control) info.descriptionFor.push_back(TAccessibleTree::IdOf(*c));
+    if (c->AccessibleDescriber() == &control) {
+      info.descriptionFor.push_back(TAccessibleTree::IdOf(*c));
+      for (AccessibleId part : FocusableParts(*c)) info.descriptionFor.push_back(part);
+    }
     if (c->AccessibleLabelTarget() != &control) continue;
     info.labelledBy.push_back(TAccessibleTree::IdOf(*c));
     if (info.name.empty()) info.name = AnsiToUtf8(c->Caption());
@@ -151,6 +167,11 @@ AccessibleInfo DescribePart(const Target& target, AccessibleId id) {
   const TAccessibleObject* object = target.Object();
   object->DescribeAccessiblePart(target.part, info);
   info.extents = object->AccessiblePartScreenRect(target.part);
+  const TControl* describer = target.control ? target.control->AccessibleDescriber() : nullptr;
+  if (describer && (info.states & platform::kAccFocusable)) {
+    info.describedBy = {TAccessibleTree::IdOf(*describer)};
+    info.description = ShownText(*describer);
+  }
   return info;
 }
 
@@ -264,8 +285,9 @@ void NotifyAccessibleDescribed(const TControl& describer) {
   std::vector<const TControl*> all;
   CollectControls(*form, all);
   for (const TControl* c : all) {
+    // A group's item that takes the focus speaks for it (the group too would have it said twice).
     if (c->AccessibleDescriber() == &describer) {
-      NotifyAccessible(platform::AccessibleEvent::Kind::DescriptionChanged, TAccessibleTree::IdOf(*c));
+      NotifyAccessible(platform::AccessibleEvent::Kind::DescriptionChanged, c->AccessibleFocusId());
     }
   }
 }

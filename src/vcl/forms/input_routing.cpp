@@ -373,12 +373,10 @@ void TCustomForm::AnnounceFocus() {
   if (active_ && activeControl_) AnnounceFocus(*activeControl_);
 }
 
-// Screen readers follow the focus by these two events; a window without the keyboard has none.
+// Screen readers follow the focus by this event; a window without the keyboard has none.
 void TCustomForm::AnnounceFocus(const TWinControl& control) {
   if (!AccessibilityListening()) return;
-  const platform::AccessibleId id = control.AccessibleFocusId();
-  NotifyAccessibleState(id, platform::kAccFocused, true);
-  NotifyAccessible(platform::AccessibleEvent::Kind::Focus, id);
+  NotifyAccessible(platform::AccessibleEvent::Kind::Focus, control.AccessibleFocusId());
 }
 
 void TCustomForm::SelectNext(bool forward) {

@@ -12,7 +12,9 @@ constexpr const char* kNotificationsInterface = "org.freedesktop.Notifications";
 
 // A server that never says that a balloon ended (some ignore the timeout, a hung one answers
 // nothing) must not keep the icon for ever: past its timeout and this grace the balloon is ended
-// here, as timed out.
+// here, as timed out. A server that says it keeps its notices until the user acknowledges them
+// (the capability "persistence": GNOME Shell ignores the timeout and keeps a banner until the
+// user is active) gets no grace: the balloon is ended here once its time is up.
 constexpr std::int64_t kGraceMicroseconds = 2'000'000;
 // The server's own default applies when no timeout is given; ours ends it after this.
 constexpr std::int64_t kDefaultTimeoutMicroseconds = 10'000'000;
@@ -25,6 +27,10 @@ constexpr std::int64_t kDefaultTimeoutMicroseconds = 10'000'000;
 // A click on the bubble invokes the "default" action (ActionInvoked), which is the user's
 // click: 0x405; the NotificationClosed that follows it is not reported again.
 int CodeForReason(std::uint32_t reason) { return reason == 1 ? kTrayBalloonTimeout : kTrayBalloonHide; }
+
+std::int64_t TimeoutMicroseconds(int milliseconds) {
+  return milliseconds > 0 ? static_cast<std::int64_t>(milliseconds) * 1000 : kDefaultTimeoutMicroseconds;
+}
 
 std::string EscapeMarkup(std::string_view text) {
   std::string out;
@@ -72,7 +78,6 @@ int IgnoreMatchResult(sd_bus_message*, void*, sd_bus_error*) { return 1; }
 
 struct Notifications::Notice {
   enum class State {
-    WaitingForIcon,      // the icon is still being placed
     AskingCapabilities,  // whether the body may carry markup
     Notifying,           // Notify sent, no id yet
     Shown,               // the server holds it as notificationId
@@ -86,7 +91,8 @@ struct Notifications::Notice {
   BalloonIcon icon;
   int timeout;
   std::int64_t deadline;  // -1: none
-  State state = State::WaitingForIcon;
+  bool kept = false;      // the server keeps it until acknowledged
+  State state = State::AskingCapabilities;
   std::uint32_t replaces = 0;
   std::uint32_t notificationId = 0;
   BusSlot call;
@@ -129,7 +135,7 @@ std::vector<Notifications::Notice*> Notifications::Of(WindowId owner, std::uint3
 }
 
 void Notifications::Show(WindowId owner, std::uint32_t id, const std::string& titleUtf8, const std::string& textUtf8,
-                         BalloonIcon icon, int timeoutMilliseconds, bool iconPlaced) {
+                         BalloonIcon icon, int timeoutMilliseconds) {
   auto notice = std::make_unique<Notice>();
   notice->notifications = this;
   notice->owner = owner;
@@ -138,9 +144,7 @@ void Notifications::Show(WindowId owner, std::uint32_t id, const std::string& ti
   notice->text = textUtf8;
   notice->icon = icon;
   notice->timeout = timeoutMilliseconds;
-  const std::int64_t timeout =
-      timeoutMilliseconds > 0 ? static_cast<std::int64_t>(timeoutMilliseconds) * 1000 : kDefaultTimeoutMicroseconds;
-  notice->deadline = MonotonicMicroseconds() + timeout + kGraceMicroseconds;
+  notice->deadline = MonotonicMicroseconds() + TimeoutMicroseconds(timeoutMilliseconds) + kGraceMicroseconds;
 
   // A new balloon on the same icon takes the place of the one it shows, unreported.
   for (Notice* other : Of(owner, id)) {
@@ -152,18 +156,19 @@ void Notifications::Show(WindowId owner, std::uint32_t id, const std::string& ti
     }
   }
 
-  Notice& added = *notices_.emplace_back(std::move(notice));
-  if (iconPlaced) Send(added);
+  Send(*notices_.emplace_back(std::move(notice)));
 }
 
-void Notifications::IconPlaced(WindowId owner, std::uint32_t id) {
-  for (Notice* notice : Of(owner, id)) {
-    if (notice->state == Notice::State::WaitingForIcon) Send(*notice);
-  }
-}
-
-void Notifications::IconRemoved(WindowId owner, std::uint32_t id) {
+void Notifications::Withdraw(WindowId owner, std::uint32_t id) {
   for (Notice* notice : Of(owner, id)) EndSilently(*notice);
+}
+
+void Notifications::OwnerGone(WindowId owner) {
+  std::vector<Notice*> gone;
+  for (const auto& notice : notices_) {
+    if (notice->owner == owner && notice->state != Notice::State::Abandoned) gone.push_back(notice.get());
+  }
+  for (Notice* notice : gone) EndSilently(*notice);
 }
 
 void Notifications::Send(Notice& notice) {
@@ -172,9 +177,7 @@ void Notifications::Send(Notice& notice) {
   if (!Bus() || sd_bus_call_method_async(Bus(), notice.call.out(), kNotificationsName, kNotificationsPath,
                                          kNotificationsInterface, "GetCapabilities", OnCapabilities, &notice, "") < 0) {
     Remove(notice);
-    return;
   }
-  notice.state = Notice::State::AskingCapabilities;
 }
 
 int Notifications::OnCapabilities(sd_bus_message* reply, void* userdata, sd_bus_error*) {
@@ -191,6 +194,7 @@ int Notifications::OnCapabilities(sd_bus_message* reply, void* userdata, sd_bus_
     const char* capability = nullptr;
     while (sd_bus_message_read(reply, "s", &capability) > 0) {
       if (std::string_view(capability) == "body-markup") markup = true;
+      if (std::string_view(capability) == "persistence") notice.kept = true;
     }
     sd_bus_message_exit_container(reply);
   }
@@ -240,6 +244,7 @@ int Notifications::OnNotified(sd_bus_message* reply, void* userdata, sd_bus_erro
   }
   notice.state = Notice::State::Shown;
   notice.notificationId = notificationId;
+  if (notice.kept) notice.deadline = MonotonicMicroseconds() + TimeoutMicroseconds(notice.timeout);
   return 1;
 }
 
@@ -313,7 +318,6 @@ void Notifications::EndSilently(Notice& notice) {
       break;
     case Notice::State::Abandoned:
       break;
-    case Notice::State::WaitingForIcon:
     case Notice::State::AskingCapabilities:
       Remove(notice);
       break;

@@ -2,6 +2,8 @@
 // asynchronous: the server's answers and its NotificationClosed and ActionInvoked signals arrive
 // through the backend's event loop. How a balloon ended is reported for its icon (owner, id),
 // with the shell's codes; a server that never tells is not waited for beyond the balloon's time.
+// A balloon is sent whether or not its icon is shown: the notification server and the tray host
+// are two services, and a desktop may have either without the other.
 #pragma once
 
 #include <cstdint>
@@ -30,13 +32,13 @@ class Notifications final : public EventLoop::Source {
   // their time is up.
   void SetBus(BusConnection* bus);
 
-  // Shows a balloon for the icon, now or, when `iconPlaced` is false, once IconPlaced says so.
-  // It takes the place of the icon's earlier balloon, unreported.
+  // Shows a balloon for the icon. It takes the place of the icon's earlier balloon, unreported.
   void Show(WindowId owner, std::uint32_t id, const std::string& titleUtf8, const std::string& textUtf8,
-            BalloonIcon icon, int timeoutMilliseconds, bool iconPlaced);
-  void IconPlaced(WindowId owner, std::uint32_t id);
-  // The icon is gone: its balloon ends with it, unreported.
-  void IconRemoved(WindowId owner, std::uint32_t id);
+            BalloonIcon icon, int timeoutMilliseconds);
+  // The icon's balloon ends, unreported (its owner removed the icon).
+  void Withdraw(WindowId owner, std::uint32_t id);
+  // The window is gone: its balloons end, unreported.
+  void OwnerGone(WindowId owner);
   // Takes down every bubble shown, unreported (at exit: bubbles do not outlive the program).
   void CloseAll();
 

@@ -16,6 +16,9 @@ constexpr const char* kWatcherPath = "/StatusNotifierWatcher";
 // panel picks the nearest and scales it.
 constexpr int kPixmapSizes[] = {22, 24, 48};
 
+// The object path that says "no menu" (KDE's convention, which the other hosts follow).
+constexpr const char* kNoMenu = "/NO_DBUSMENU";
+
 // The icon has no menu and does nothing when clicked or scrolled; the calls are answered so
 // that the panel does not wait for them.
 int Ignore(sd_bus_message* call, void*, sd_bus_error*) { return sd_bus_reply_method_return(call, ""); }
@@ -26,6 +29,9 @@ StatusNotifierItem::StatusNotifierItem(std::shared_ptr<BusConnection> connection
                                        WindowId window, const IconImage& icon, const std::string& tipUtf8)
     : connection_(std::move(connection)), path_(std::move(path)), id_(std::move(id)), window_(window), tip_(tipUtf8) {
   SetPicture(icon);
+  // Any peer may call the item's methods: without this sd-bus would ask the bus for the caller's
+  // credentials, a blocking round trip, on connections it does not trust.
+  constexpr std::uint64_t kAnyCaller = SD_BUS_VTABLE_UNPRIVILEGED;
   // Properties announce their changes through the item's own New* signals, not through
   // PropertiesChanged: hence no emits-change flags.
   static const sd_bus_vtable kVtable[] = {
@@ -36,6 +42,7 @@ StatusNotifierItem::StatusNotifierItem(std::shared_ptr<BusConnection> connection
       SD_BUS_PROPERTY("Status", "s", GetProperty, 0, 0),
       SD_BUS_PROPERTY("WindowId", "i", GetProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
       SD_BUS_PROPERTY("IconName", "s", GetProperty, 0, 0),
+      SD_BUS_PROPERTY("IconThemePath", "s", GetProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
       SD_BUS_PROPERTY("IconPixmap", "a(iiay)", GetProperty, 0, 0),
       SD_BUS_PROPERTY("OverlayIconName", "s", GetProperty, 0, 0),
       SD_BUS_PROPERTY("OverlayIconPixmap", "a(iiay)", GetProperty, 0, 0),
@@ -44,10 +51,11 @@ StatusNotifierItem::StatusNotifierItem(std::shared_ptr<BusConnection> connection
       SD_BUS_PROPERTY("AttentionMovieName", "s", GetProperty, 0, 0),
       SD_BUS_PROPERTY("ToolTip", "(sa(iiay)ss)", GetProperty, 0, 0),
       SD_BUS_PROPERTY("ItemIsMenu", "b", GetProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
-      SD_BUS_METHOD("Activate", "ii", "", Ignore, 0),
-      SD_BUS_METHOD("SecondaryActivate", "ii", "", Ignore, 0),
-      SD_BUS_METHOD("ContextMenu", "ii", "", Ignore, 0),
-      SD_BUS_METHOD("Scroll", "is", "", Ignore, 0),
+      SD_BUS_PROPERTY("Menu", "o", GetProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
+      SD_BUS_METHOD("Activate", "ii", "", Ignore, kAnyCaller),
+      SD_BUS_METHOD("SecondaryActivate", "ii", "", Ignore, kAnyCaller),
+      SD_BUS_METHOD("ContextMenu", "ii", "", Ignore, kAnyCaller),
+      SD_BUS_METHOD("Scroll", "is", "", Ignore, kAnyCaller),
       SD_BUS_SIGNAL("NewTitle", "", 0),
       SD_BUS_SIGNAL("NewIcon", "", 0),
       SD_BUS_SIGNAL("NewAttentionIcon", "", 0),
@@ -68,6 +76,7 @@ StatusNotifierItem::~StatusNotifierItem() {
 }
 
 void StatusNotifierItem::SetPicture(const IconImage& icon) {
+  iconName_ = icon.themeName;
   pixmaps_.clear();
   for (int size : kPixmapSizes) pixmaps_.push_back({size, NetworkOrderArgb(ScaleIcon(icon, size, size))});
 }
@@ -138,8 +147,11 @@ int StatusNotifierItem::GetProperty(sd_bus*, const char*, const char*, const cha
   if (name == "Title") return sd_bus_message_append(reply, "s", self->tip_.c_str());
   if (name == "Status") return sd_bus_message_append(reply, "s", "Active");
   if (name == "WindowId") return sd_bus_message_append(reply, "i", static_cast<std::int32_t>(self->window_));
+  // A host draws the theme's picture of that name where its theme has one, else the pixmaps.
+  if (name == "IconName") return sd_bus_message_append(reply, "s", self->iconName_.c_str());
   if (name == "IconPixmap") return self->AppendPixmaps(reply);
   if (name == "ItemIsMenu") return sd_bus_message_append(reply, "b", 0);
+  if (name == "Menu") return sd_bus_message_append(reply, "o", kNoMenu);
   if (name == "OverlayIconPixmap" || name == "AttentionIconPixmap") {
     return sd_bus_message_append(reply, "a(iiay)", 0);
   }
@@ -150,7 +162,8 @@ int StatusNotifierItem::GetProperty(sd_bus*, const char*, const char*, const cha
     if (r >= 0) r = sd_bus_message_close_container(reply);
     return r;
   }
-  // IconName, OverlayIconName, AttentionIconName, AttentionMovieName: the pixmaps stand instead.
+  // IconThemePath (the system's themes serve), OverlayIconName, AttentionIconName,
+  // AttentionMovieName: none.
   return sd_bus_message_append(reply, "s", "");
 }
 

@@ -4,6 +4,11 @@
 // Each item has a bus connection of its own. The watchers forget an item only when the
 // connection that registered it leaves the bus, so closing that connection is how the icon is
 // taken away, whatever else the program keeps on the bus.
+//
+// Hosts differ in what they read; the item answers everything the freedesktop and KDE documents
+// list, which is what GNOME's AppIndicator extension (it drops an item lacking `Menu`), the Xfce
+// panel and KDE Plasma ask for. Its icon has no menu: `Menu` is "/NO_DBUSMENU", the path those
+// hosts take for none, and `ItemIsMenu` is false, so a click is an Activate that does nothing.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +60,7 @@ class StatusNotifierItem {
   std::string id_;
   WindowId window_;
   std::string tip_;
+  std::string iconName_;
   std::vector<Pixmap> pixmaps_;
   BusSlot object_;
   BusSlot registration_;

@@ -5,8 +5,9 @@
 
 namespace platform::x11 {
 
-Tray::Tray(Connection& connection, EventLoop& loop, Sink sink)
+Tray::Tray(Connection& connection, EventLoop& loop, Sink sink, WindowExists windowExists)
     : loop_(loop),
+      windowExists_(std::move(windowExists)),
       notifications_(loop, program_invocation_short_name,
                      [sink = std::move(sink)](WindowId owner, std::uint32_t id, int code) {
                        Event event;
@@ -16,10 +17,7 @@ Tray::Tray(Connection& connection, EventLoop& loop, Sink sink)
                        event.trayCode = code;
                        sink(std::move(event));
                      }),
-      icons_(
-          connection, loop, program_invocation_short_name,
-          [this](WindowId owner, std::uint32_t id) { notifications_.IconPlaced(owner, id); },
-          [this](WindowId owner, std::uint32_t id) { notifications_.IconRemoved(owner, id); }) {}
+      icons_(connection, loop, program_invocation_short_name) {}
 
 Tray::~Tray() {
   // Bubbles of this program do not outlive it.
@@ -44,14 +42,26 @@ bool Tray::Modify(WindowId owner, std::uint32_t id, const IconImage& icon, const
 }
 
 // The icon's balloon ends with it, unreported: the owner removed the icon itself, and a late
-// report would be taken for the end of the next icon's balloon.
-bool Tray::Delete(WindowId owner, std::uint32_t id) { return icons_.Delete(owner, id); }
+// report would be taken for the end of the next icon's balloon. Where no icon could be shown
+// the removal is refused and the balloon stays: the next balloon of the icon takes its place.
+bool Tray::Delete(WindowId owner, std::uint32_t id) {
+  if (!icons_.Delete(owner, id)) return false;
+  notifications_.Withdraw(owner, id);
+  return true;
+}
 
 bool Tray::Balloon(WindowId owner, std::uint32_t id, const std::string& titleUtf8, const std::string& textUtf8,
                    BalloonIcon icon, int timeoutMilliseconds) {
-  if (!icons_.Exists(owner, id) || !bus_ || bus_->closed()) return false;
-  notifications_.Show(owner, id, titleUtf8, textUtf8, icon, timeoutMilliseconds, icons_.Placed(owner, id));
+  if (!windowExists_(owner)) return false;
+  ConnectBus();
+  if (!bus_) return false;
+  notifications_.Show(owner, id, titleUtf8, textUtf8, icon, timeoutMilliseconds);
   return true;
+}
+
+void Tray::OwnerGone(WindowId owner) {
+  icons_.OwnerGone(owner);
+  notifications_.OwnerGone(owner);
 }
 
 void Tray::ConnectBus() {

@@ -29,12 +29,8 @@ struct TrayIcons::Icon {
   std::unique_ptr<XEmbedIcon> embed;
 };
 
-TrayIcons::TrayIcons(Connection& connection, EventLoop& loop, std::string appName, IconEvent placed, IconEvent removed)
-    : connection_(connection),
-      loop_(loop),
-      appName_(std::move(appName)),
-      placed_(std::move(placed)),
-      removed_(std::move(removed)) {}
+TrayIcons::TrayIcons(Connection& connection, EventLoop& loop, std::string appName)
+    : connection_(connection), loop_(loop), appName_(std::move(appName)) {}
 
 TrayIcons::~TrayIcons() = default;
 
@@ -43,11 +39,6 @@ TrayIcons::Icon* TrayIcons::Find(WindowId owner, std::uint32_t id) {
     if (icon->owner == owner && icon->id == id) return icon.get();
   }
   return nullptr;
-}
-
-bool TrayIcons::Placed(WindowId owner, std::uint32_t id) {
-  const Icon* icon = Find(owner, id);
-  return icon && icon->place != Icon::Place::Registering;
 }
 
 void TrayIcons::SetBus(BusConnection* bus) {
@@ -94,18 +85,13 @@ void TrayIcons::OnRegistered(Icon& icon, int registration) {
   if (result == StatusNotifierItem::Registration::Taken) {
     watcher_ = Watcher::Present;
     icon.place = Icon::Place::Item;
-    placed_(icon.owner, icon.id);
     return;
   }
   if (result == StatusNotifierItem::Registration::NoWatcher) watcher_ = Watcher::Absent;
   // Called from the item's own answer: the item goes, its connection closes right after.
   icon.item.reset();
-  if (Embed(icon)) {
-    placed_(icon.owner, icon.id);
-    return;
-  }
-  // Nowhere to show it: as if refused. Its balloon, if one waits, goes with it unseen.
-  RemoveIcon(icon);
+  // Nowhere to show it: as if refused. Its balloon is a notice of its own and stays.
+  if (!Embed(icon)) RemoveIcon(icon);
 }
 
 ::Window TrayIcons::TrayManager() {
@@ -153,9 +139,6 @@ bool TrayIcons::Delete(WindowId owner, std::uint32_t id) {
 }
 
 void TrayIcons::RemoveIcon(Icon& icon) {
-  const WindowId owner = icon.owner;
-  const std::uint32_t id = icon.id;
-  removed_(owner, id);
   std::erase_if(icons_, [&](const std::unique_ptr<Icon>& entry) { return entry.get() == &icon; });
 }
 

@@ -1,7 +1,7 @@
 // The icons of the notification area: each a StatusNotifierItem on the session bus when a
 // StatusNotifierWatcher runs (every current panel), else a window docked into the XEmbed system
 // tray. An icon is placed asynchronously: the watcher's answer comes through the event loop, and
-// an icon it refuses is docked instead, or dropped when there is no tray either.
+// an icon it refuses is docked instead, or dropped without a word when there is no tray either.
 #pragma once
 
 #include <cstdint>
@@ -24,10 +24,7 @@ class XEmbedIcon;
 
 class TrayIcons {
  public:
-  using IconEvent = std::function<void(WindowId owner, std::uint32_t id)>;
-  // `placed`: the icon is shown (the watcher took it or it was docked); `removed`: the icon is
-  // gone, whoever removed it. Both may come from the event loop.
-  TrayIcons(Connection& connection, EventLoop& loop, std::string appName, IconEvent placed, IconEvent removed);
+  TrayIcons(Connection& connection, EventLoop& loop, std::string appName);
   ~TrayIcons();
   TrayIcons(const TrayIcons&) = delete;
   TrayIcons& operator=(const TrayIcons&) = delete;
@@ -45,8 +42,6 @@ class TrayIcons {
   void Clear();
 
   bool Exists(WindowId owner, std::uint32_t id) { return Find(owner, id) != nullptr; }
-  // Shown already, not waiting for the watcher's answer.
-  bool Placed(WindowId owner, std::uint32_t id);
 
   // Takes the events of the icon windows, of the tray manager and the root's MANAGER message;
   // false for any other event.
@@ -69,8 +64,6 @@ class TrayIcons {
   Connection& connection_;
   EventLoop& loop_;
   std::string appName_;
-  IconEvent placed_;
-  IconEvent removed_;
   bool onBus_ = false;
   BusSlot watcherMatch_;
   Watcher watcher_ = Watcher::Unknown;
