@@ -34,17 +34,28 @@ configure_file("${PROJECT_SOURCE_DIR}/cmake/templates/page_location.h.in"
                "${CMAKE_BINARY_DIR}/generated/app/page_location.h" @ONLY)
 
 # --- Desktop entry and metainfo, from the version record ---------------------------------------
-configure_file("${PROJECT_SOURCE_DIR}/cmake/templates/baudora.desktop.in" "${desktop_dir}/${BAUDORA_APP_ID}.desktop"
-               @ONLY)
+# The entry's other languages come from the catalogs (po/LINGUAS), merged in by msgfmt below.
+configure_file("${PROJECT_SOURCE_DIR}/cmake/templates/baudora.desktop.in"
+               "${CMAKE_BINARY_DIR}/desktop-template/${BAUDORA_APP_ID}.desktop" @ONLY)
 foreach(key FileDescription Comments Comments_en CompanyName CompanyName_en)
   baudora_escape_xml(X_${key} "${BAUDORA_RECORD_${key}}")
 endforeach()
 baudora_escape_xml(X_SCREENSHOT_URL "${BAUDORA_SCREENSHOT_URL}")
 configure_file("${PROJECT_SOURCE_DIR}/cmake/templates/baudora.metainfo.xml.in"
-               "${desktop_dir}/${BAUDORA_APP_ID}.metainfo.xml" @ONLY)
+               "${CMAKE_BINARY_DIR}/desktop-template/${BAUDORA_APP_ID}.metainfo.xml" @ONLY)
 
 # --- Help page, with the screenshot it shows ---------------------------------------------------
+# ... and one page a language beside it (docs/help.<lang>.html.in), which the catalog of that
+# language names (app/author_page.cpp).
 configure_file("${PROJECT_SOURCE_DIR}/docs/help.html.in" "${build_page_dir}/help.html" @ONLY)
+file(GLOB localized_pages CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/docs/help.*.html.in")
+set(help_pages "${build_page_dir}/help.html")
+foreach(template IN LISTS localized_pages)
+  get_filename_component(page "${template}" NAME)
+  string(REGEX REPLACE "\\.in$" "" page "${page}")
+  configure_file("${template}" "${build_page_dir}/${page}" @ONLY)
+  list(APPEND help_pages "${build_page_dir}/${page}")
+endforeach()
 configure_file("${PROJECT_SOURCE_DIR}/docs/screenshot.png" "${build_page_dir}/screenshot.png" COPYONLY)
 
 # The desktop files, icons, man pages and the Debian package are Linux's; on Windows the program
@@ -79,7 +90,25 @@ add_custom_command(
   COMMAND "${GZIP_PROGRAM}" -9 -n -c "${PROJECT_SOURCE_DIR}/docs/baudora.1" > "${desktop_dir}/baudora.1.gz"
   DEPENDS "${PROJECT_SOURCE_DIR}/docs/baudora.1"
   COMMENT "Compressing the man page")
-add_custom_target(baudora_desktop_files ALL DEPENDS ${icon_files} "${desktop_dir}/baudora.1.gz")
+# --- The desktop entry and the metainfo in every language of po/ -----------------------------
+file(GLOB po_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/po/*.po")
+add_custom_command(
+  OUTPUT "${desktop_dir}/${BAUDORA_APP_ID}.desktop"
+  COMMAND "${MSGFMT_PROGRAM}" --desktop --template "${CMAKE_BINARY_DIR}/desktop-template/${BAUDORA_APP_ID}.desktop"
+          -d "${PROJECT_SOURCE_DIR}/po" -o "${desktop_dir}/${BAUDORA_APP_ID}.desktop"
+  DEPENDS "${CMAKE_BINARY_DIR}/desktop-template/${BAUDORA_APP_ID}.desktop" ${po_files}
+          "${PROJECT_SOURCE_DIR}/po/LINGUAS"
+  COMMENT "Merging the catalogs into the desktop entry")
+add_custom_command(
+  OUTPUT "${desktop_dir}/${BAUDORA_APP_ID}.metainfo.xml"
+  COMMAND "${MSGFMT_PROGRAM}" --xml --template "${CMAKE_BINARY_DIR}/desktop-template/${BAUDORA_APP_ID}.metainfo.xml"
+          -d "${PROJECT_SOURCE_DIR}/po" -o "${desktop_dir}/${BAUDORA_APP_ID}.metainfo.xml"
+  DEPENDS "${CMAKE_BINARY_DIR}/desktop-template/${BAUDORA_APP_ID}.metainfo.xml" ${po_files}
+          "${PROJECT_SOURCE_DIR}/po/LINGUAS"
+  COMMENT "Merging the catalogs into the metainfo")
+add_custom_target(baudora_desktop_files ALL DEPENDS ${icon_files} "${desktop_dir}/baudora.1.gz"
+                                                    "${desktop_dir}/${BAUDORA_APP_ID}.desktop"
+                                                    "${desktop_dir}/${BAUDORA_APP_ID}.metainfo.xml")
 
 # --- Install rules -----------------------------------------------------------------------------
 if(TARGET baudora)
@@ -88,7 +117,7 @@ if(TARGET baudora)
   install(FILES "${desktop_dir}/${BAUDORA_APP_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
   install(DIRECTORY "${desktop_dir}/hicolor" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons")
   install(FILES "${desktop_dir}/baudora.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
-  install(FILES "${build_page_dir}/help.html" "${build_page_dir}/screenshot.png"
+  install(FILES ${help_pages} "${build_page_dir}/screenshot.png"
           DESTINATION "${CMAKE_INSTALL_DATADIR}/baudora")
 endif()
 include(cmake/Package.cmake)

@@ -18,7 +18,7 @@ foreach(_line IN LISTS _record_lines)
 endforeach()
 
 foreach(_key FileVersion ProductVersion Language CodePage FileDescription Comments Comments_en CompanyName
-             CompanyName_en LegalCopyright)
+             CompanyName_en LegalCopyright LegalCopyright_en)
   if(NOT DEFINED BAUDORA_RECORD_${_key})
     message(FATAL_ERROR "${BAUDORA_VERSION_RECORD}: no ${_key}")
   endif()

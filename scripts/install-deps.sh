@@ -17,6 +17,8 @@ run_packages=(
   fonts-liberation2 fonts-dejavu-core
   # The title's link hands the help page to xdg-open
   xdg-utils
+  # The catalogs of the texts in other languages: msgfmt, xgettext, msgmerge (build time only)
+  gettext
 )
 
 # Testing, on top of the above.
@@ -49,7 +51,11 @@ test_packages=(
   # GoogleTest's sources to build for MinGW (libgtest-dev has Linux libraries only), and wixl to
   # make the installer, with msitools to read it back
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine64 wine googletest wixl msitools
+  # The locales the language tests start the program in (generated below)
+  locales
 )
+# Generated once with localedef when the test set is installed.
+test_locales=(en_US.UTF-8 ru_RU.UTF-8)
 
 usage() {
   echo "usage: $0 [run|test]" >&2
@@ -58,9 +64,13 @@ usage() {
   exit 2
 }
 (($# <= 1)) || usage
+locales=()
 case "${1:-test}" in
   run) packages=("${run_packages[@]}") ;;
-  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  test)
+    packages=("${run_packages[@]}" "${test_packages[@]}")
+    locales=("${test_locales[@]}")
+    ;;
   *) usage ;;
 esac
 
@@ -72,14 +82,22 @@ for package in "${packages[@]}"; do
   fi
 done
 
-if [ "${#missing[@]}" -eq 0 ]; then
-  exit 0
-fi
-
-echo "install-deps: installing ${missing[*]}"
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
   as_root=(sudo)
 fi
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+
+if [ "${#missing[@]}" -ne 0 ]; then
+  echo "install-deps: installing ${missing[*]}"
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# locale -a names en_US.UTF-8 as en_US.utf8.
+for name in "${locales[@]}"; do
+  lang=${name%%.*}
+  if ! locale -a 2>/dev/null | grep -qix "${lang}\.utf-\?8"; then
+    echo "install-deps: generating the locale ${name}"
+    "${as_root[@]}" localedef -i "${lang}" -f UTF-8 "${name}"
+  fi
+done

@@ -8,6 +8,7 @@
 
 #include "app/page_location.h"
 #include "platform/backend.h"
+#include "runtime/translate.h"
 
 namespace baudora {
 
@@ -82,13 +83,22 @@ std::string HelpPagePath(std::string_view programPath, const std::function<bool(
   return installed;
 }
 
+std::string LocalizedPage(const std::string& page, const std::function<bool(const std::string&)>& exists) {
+  // TRANSLATORS: the file name of the help page in your language, installed beside help.html
+  // (docs/help.<language>.html.in); leave it as it is while there is none.
+  const std::filesystem::path name = PathFromUtf8(i18n::Translate(N_("help.html"))).filename();
+  if (name.empty() || name == "help.html" || name == "." || name == "..") return page;
+  const std::string local = Utf8Path(PathFromUtf8(page).parent_path() / name);
+  return exists(local) ? local : page;
+}
+
 std::string AuthorPageUrl() {
   if (*page::kConfiguredUrl) return UrlSafe(page::kConfiguredUrl);
-  const std::string path = HelpPagePath(platform::Current().ProgramPath(), [](const std::string& candidate) {
+  const auto isFile = [](const std::string& candidate) {
     std::error_code error;
     return std::filesystem::is_regular_file(PathFromUtf8(candidate), error);
-  });
-  return FileUrl(path);
+  };
+  return FileUrl(LocalizedPage(HelpPagePath(platform::Current().ProgramPath(), isFile), isFile));
 }
 
 }  // namespace baudora

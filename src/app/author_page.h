@@ -26,4 +26,9 @@ std::string FileUrl(std::string_view absolutePath);
 // so that the desktop's handler names the missing file.
 std::string HelpPagePath(std::string_view programPath, const std::function<bool(const std::string&)>& exists);
 
+// The page in the user's language beside `page` (a help.html path): the file the catalog names
+// for "help.html" (help.en.html), when it exists; else `page`. Only a file name is taken from the
+// catalog, never a folder.
+std::string LocalizedPage(const std::string& page, const std::function<bool(const std::string&)>& exists);
+
 }  // namespace baudora

@@ -5,20 +5,21 @@
 #include <string_view>
 
 #include "app/version_record.h"
+#include "runtime/translate.h"
 #include "runtime/utf8.h"
 
 namespace baudora {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage: baudora [--help | --version]\n"
-    "Works out the UART baud-rate settings of AVR microcontrollers: the UBRR value for a clock\n"
-    "and a wanted rate, the rate it really gives and the deviation. Without arguments it opens\n"
-    "its window on the X display named by DISPLAY.\n"
-    "\n"
-    "  -h, --help  this text\n"
-    "  --version   the version\n";
+constexpr const char* kUsage =
+    N_("Usage: baudora [--help | --version]\n"
+       "Works out the UART baud-rate settings of AVR microcontrollers: the UBRR value for a clock\n"
+       "and a wanted rate, the rate it really gives and the deviation. Without arguments it opens\n"
+       "its window on the X display named by DISPLAY.\n"
+       "\n"
+       "  -h, --help  this text\n"
+       "  --version   the version\n");
 
 // Length of the well-formed UTF-8 character at the start of `s`, 0 when there is none. C1 control
 // characters (U+0080..U+009F) count as none: some terminals obey them.
@@ -60,21 +61,24 @@ std::optional<int> HandleCommandLine(std::span<const char* const> args, std::ost
     if (arg == "--help" || arg == "-h") {
       help = true;
     } else if (arg != "--version") {
-      err << "baudora: " << (arg.starts_with('-') ? "unknown option '" : "unexpected argument '") << Printable(arg)
-          << "'\nTry 'baudora --help' for more information.\n";
+      const char* message =
+          arg.starts_with('-')
+              ? i18n::Translate("baudora: unknown option '%s'\nTry 'baudora --help' for more information.\n")
+              : i18n::Translate("baudora: unexpected argument '%s'\nTry 'baudora --help' for more information.\n");
+      err << i18n::Format(message, {Printable(arg)});
       return kExitUsage;
     }
   }
   if (help) {
-    out << kUsage;
+    out << i18n::Translate(kUsage);
   } else {
     out << "baudora " << version::kFileVersion << '\n'
-        << version::kComments << '\n'
-        << version::kLegalCopyright << '\n';
+        << i18n::Translate(version::kComments) << '\n'
+        << i18n::Translate(version::kLegalCopyright) << '\n';
   }
   out.flush();
   if (!out) {
-    err << "baudora: cannot write the output\n";
+    err << i18n::Translate("baudora: cannot write the output\n");
     return 1;
   }
   return 0;

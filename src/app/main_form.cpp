@@ -8,6 +8,7 @@
 #include "runtime/codepage.h"
 #include "runtime/startup_trace.h"
 #include "runtime/sysutils.h"
+#include "runtime/translate.h"
 #include "vcl/forms/application.h"
 #include "winapi/shell.h"
 #include "winapi/timing.h"
@@ -131,16 +132,17 @@ void TForm1::clsClick(TObject*) { Close(); }
 // About: a fresh information icon in the notification area with the About text as its balloon.
 // The icon goes again when the balloon ends (WMTrayNotify) or the window closes.
 void TForm1::hlpClick(TObject*) {
-  static const AnsiString kTip = Utf8ToAnsi("BAUDORA 2026");
-  static const AnsiString kTitle = Utf8ToAnsi("BAUDORA — калькулятор UART для AVR, 2026");
-  static const AnsiString kText = Utf8ToAnsi(
+  // Read at each click: the language may differ between windows of one process (the tests).
+  const AnsiString tip = Utf8ToAnsi("BAUDORA 2026");
+  const AnsiString title = i18n::TranslateAnsi("BAUDORA — калькулятор UART для AVR, 2026");
+  const AnsiString text = i18n::TranslateAnsi(
       "• определение BAUD RATE, UBRR, Fosc\n"
       "• поддержка серий ATMega, ATtiny\n"
       "-----------------------------------------------------\n"
       "Разработчик:  проект Baudora");
   TrayIcon(0, 2, "");
-  TrayIcon(5, 0, kTip);
-  TrayBalloon(1, kText, kTitle);
+  TrayIcon(5, 0, tip);
+  TrayBalloon(1, text, title);
 }
 
 void TForm1::WMTrayNotify(TMessage& Msg) {

@@ -3,12 +3,14 @@
 #include <exception>
 #include <ostream>
 #include <streambuf>
+#include <string>
 
 #include "app/command_line.h"
 #include "app/main_form.h"
 #include "app/program.h"
 #include "platform/backend.h"
 #include "runtime/startup_trace.h"
+#include "runtime/translate.h"
 
 namespace {
 
@@ -37,6 +39,11 @@ class FileBuffer final : public std::streambuf {
 
 int main(int argc, char** argv) {
   startup_trace::Mark("libraries loaded");
+  i18n::Start();
+  // Where the system has no gettext, the catalog the program carries for the user's language.
+  if (const std::string language = platform::InterfaceLanguage(); !language.empty()) {
+    baudora::UseEmbeddedCatalog(language);
+  }
   if (argc > 1) {
     platform::ConnectStartingTerminal();
     const std::span<const char* const> args(const_cast<const char* const*>(argv) + 1,

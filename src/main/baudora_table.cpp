@@ -20,6 +20,7 @@
 #include <unistd.h>
 #endif
 
+#include "runtime/translate.h"
 #include "table/table_cli.h"
 
 namespace {
@@ -47,6 +48,7 @@ bool TerminalTakesEscapes() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  i18n::Start();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const bool colour = table::UseColour(OutputIsTerminal(), std::getenv("NO_COLOR")) && TerminalTakesEscapes();
   return table::Run(args, std::cout, std::cerr, colour);

@@ -196,6 +196,11 @@ std::uint64_t InstallSerial();
 // pipe) stays as it is. Provided by the native backend.
 void ConnectStartingTerminal();
 
+// The catalog name of the user's interface language ("en") where the system has no gettext to
+// follow the locale (Windows: the display language the user chose); empty where gettext does.
+// Provided by the native backend.
+std::string InterfaceLanguage();
+
 // The backend of the platform the program was built for (X11 on Linux); provided by that backend.
 // Prints a one-line reason and returns nullptr when it cannot start (no display).
 std::unique_ptr<Backend> CreateNativeBackend();

@@ -4,6 +4,7 @@
 #include <compare>
 #include <stdexcept>
 
+#include "runtime/translate.h"
 #include "table/text_columns.h"
 
 namespace table {
@@ -80,7 +81,9 @@ std::vector<Cell> RowCells(const RankedClock& ranked, bool text) {
   cells.push_back({ClockName(ranked.clock), {}});
   if (!text) cells.push_back({ClockHertz(ranked.clock), {}});
   cells.push_back({ranked.source.empty() ? empty : std::string(ranked.source), {}});
-  cells.push_back({ranked.doubleIsBetter ? "double" : "normal", {}});
+  // The aligned text is read by people, in their language; CSV by programs, always in English.
+  const auto word = [text](const char* english) { return text ? i18n::Translate(english) : english; };
+  cells.push_back({word(ranked.doubleIsBetter ? N_("double") : N_("normal")), {}});
   for (const Worst* worst : {&ranked.normal, &ranked.doubled}) {
     std::string figure = empty;
     if (worst->ratio) {
@@ -90,7 +93,7 @@ std::vector<Cell> RowCells(const RankedClock& ranked, bool text) {
     }
     cells.push_back({figure, {}});
     cells.push_back({std::to_string(worst->rate), {}});
-    cells.push_back({VerdictName(worst->verdict), VerdictColour(worst->verdict)});
+    cells.push_back({word(VerdictName(worst->verdict)), VerdictColour(worst->verdict)});
   }
   return cells;
 }
@@ -157,18 +160,30 @@ std::string FormatCrystalText(const CrystalRequest& request, const std::vector<R
   const bool modern = request.family == Family::Modern;
   std::string rates;
   for (const std::int32_t rate : request.rates) rates += (rates.empty() ? "" : ", ") + std::to_string(rate);
-  std::string out = std::string(modern ? "modern family, BAUD" : "classic family, UBRR") +
-                    " with the least error for " + rates + " baud\n";
+  using i18n::Translate;
+  std::string out = i18n::Format(modern ? Translate("modern family, BAUD with the least error for %s baud\n")
+                                        : Translate("classic family, UBRR with the least error for %s baud\n"),
+                                 {rates});
   out += DescribeLimits(request.bits);
-  out += "worst: the largest error over the rates, at the rate shown; its verdict: ok within half\n";
-  out += std::string("the limit, marginal within it, bad beyond it; none: a rate is faster than ") +
-         (modern ? "BAUD 64" : "UBRR 0") + " gives\n";
-  out += "best first: the better speed's verdict, then its worst error, then the slower clock;\n";
-  out += "the clocks count as exact: an oscillator's own tolerance comes on top\n\n";
+  out += Translate("worst: the largest error over the rates, at the rate shown; its verdict: ok within half\n");
+  out += modern ? Translate("the limit, marginal within it, bad beyond it; none: a rate is faster than BAUD 64 gives\n")
+                : Translate("the limit, marginal within it, bad beyond it; none: a rate is faster than UBRR 0 gives\n");
+  out += Translate("best first: the better speed's verdict, then its worst error, then the slower clock;\n");
+  out += Translate("the clocks count as exact: an oscillator's own tolerance comes on top\n\n");
 
-  const Column columns[] = {{"clock", true},   {"source", true}, {"better", true}, {"worst%"},       {"at"},
-                            {"verdict", true}, {"worst%"},       {"at"},           {"verdict", true}};
-  const ColumnGroup groups[] = {{3, "normal"}, {6, "double"}};
+  const std::string_view worst = Translate("worst%");
+  const std::string_view at = Translate("at");
+  const std::string_view verdict = Translate("verdict");
+  const Column columns[] = {{Translate("clock"), true},
+                            {Translate("source"), true},
+                            {Translate("better"), true},
+                            {worst},
+                            {at},
+                            {verdict, true},
+                            {worst},
+                            {at},
+                            {verdict, true}};
+  const ColumnGroup groups[] = {{3, Translate("normal")}, {6, Translate("double")}};
   std::vector<std::vector<Cell>> cells;
   cells.reserve(ranked.size());
   for (const RankedClock& entry : ranked) cells.push_back(RowCells(entry, true));

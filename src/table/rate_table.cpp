@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "runtime/translate.h"
 #include "table/text_columns.h"
 
 namespace table {
@@ -92,10 +93,12 @@ void AppendSetting(std::vector<Cell>& cells, const std::optional<Setting>& setti
 }
 
 std::vector<Cell> RowCells(const Row& row, bool text) {
-  std::vector<Cell> cells{{std::to_string(row.rate), {}}, {row.doubleSpeed ? "double" : "normal", {}}};
+  // The aligned text is read by people, in their language; CSV by programs, always in English.
+  const auto word = [text](const char* english) { return text ? i18n::Translate(english) : english; };
+  std::vector<Cell> cells{{std::to_string(row.rate), {}}, {word(row.doubleSpeed ? N_("double") : N_("normal")), {}}};
   AppendSetting(cells, row.formula, text);
   AppendSetting(cells, row.best, text);
-  cells.push_back({VerdictName(row.verdict), VerdictColour(row.verdict)});
+  cells.push_back({word(VerdictName(row.verdict)), VerdictColour(row.verdict)});
   return cells;
 }
 
@@ -119,22 +122,31 @@ std::vector<Row> ComputeTable(const Request& request) {
 std::string FormatText(const Request& request, const std::vector<Row>& rows, bool colour) {
   const bool modern = request.family == Family::Modern;
   std::string out;
+  using i18n::Translate;
+  const std::string fosc = std::to_string(request.fosc);
   if (modern) {
-    out += "modern family, clock " + std::to_string(request.fosc) +
-           " Hz: BAUD = 64 * clock / (samples * rate), within 64..65535\n";
+    out += i18n::Format(
+        Translate("modern family, clock %s Hz: BAUD = 64 * clock / (samples * rate), within 64..65535\n"), {fosc});
   } else {
-    out += "fosc " + std::to_string(request.fosc) + " Hz, CKDIV8 " + (request.ckdiv8 ? "on" : "off") + ": clock " +
-           ClockText(request) + " Hz\n";
+    out += i18n::Format(request.ckdiv8 ? Translate("fosc %s Hz, CKDIV8 on: clock %s Hz\n")
+                                       : Translate("fosc %s Hz, CKDIV8 off: clock %s Hz\n"),
+                        {fosc, ClockText(request)});
   }
   out += DescribeLimits(request.bits);
-  if (modern) out += "rounded: the datasheets' formula to the nearest BAUD; least error: the nearest real rate\n";
-  out += "verdict on the least error: ok within half the limit, marginal within it, bad beyond it;\n";
-  out += modern ? "none: the rate is faster than BAUD 64 gives\n\n" : "none: the rate is faster than UBRR 0 gives\n\n";
+  if (modern)
+    out += Translate("rounded: the datasheets' formula to the nearest BAUD; least error: the nearest real rate\n");
+  out += Translate("verdict on the least error: ok within half the limit, marginal within it, bad beyond it;\n");
+  out += modern ? Translate("none: the rate is faster than BAUD 64 gives\n\n")
+                : Translate("none: the rate is faster than UBRR 0 gives\n\n");
 
   const std::string_view value = modern ? "BAUD" : "UBRR";
-  const Column columns[] = {{"rate"}, {"speed", true}, {value},    {"real"},         {"error%"},
-                            {value},  {"real"},        {"error%"}, {"verdict", true}};
-  const ColumnGroup groups[] = {{2, modern ? "rounded" : "window"}, {5, "least error"}};
+  const std::string_view real = Translate("real");
+  const std::string_view error = Translate("error%");
+  const Column columns[] = {
+      {Translate("rate")},         {Translate("speed"), true}, {value}, {real}, {error}, {value}, {real}, {error},
+      {Translate("verdict"), true}};
+  const ColumnGroup groups[] = {{2, modern ? Translate("rounded") : Translate("window")},
+                                {5, Translate("least error")}};
   std::vector<std::vector<Cell>> cells;
   cells.reserve(rows.size());
   for (const Row& row : rows) cells.push_back(RowCells(row, true));

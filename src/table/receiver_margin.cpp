@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "runtime/int128.h"
+#include "runtime/translate.h"
 
 namespace table {
 
@@ -20,8 +21,9 @@ int LimitTenths(bool doubleSpeed, int bits) {
 
 std::string DescribeLimits(int bits) {
   const auto tenths = [](int value) { return std::to_string(value / 10) + "." + std::to_string(value % 10); };
-  return "frame of " + std::to_string(bits) + " data + parity bits: error limit " + tenths(LimitTenths(false, bits)) +
-         " % in normal speed, " + tenths(LimitTenths(true, bits)) + " % in double speed\n";
+  return i18n::Format(
+      i18n::Translate("frame of %s data + parity bits: error limit %s %% in normal speed, %s %% in double speed\n"),
+      {std::to_string(bits), tenths(LimitTenths(false, bits)), tenths(LimitTenths(true, bits))});
 }
 
 Verdict Judge(const Ratio& ratio, int limitTenths) {
@@ -37,15 +39,15 @@ Verdict Judge(const Ratio& ratio, int limitTenths) {
 const char* VerdictName(Verdict verdict) {
   switch (verdict) {
     case Verdict::Ok:
-      return "ok";
+      return N_("ok");
     case Verdict::Marginal:
-      return "marginal";
+      return N_("marginal");
     case Verdict::Bad:
-      return "bad";
+      return N_("bad");
     case Verdict::None:
       break;
   }
-  return "none";
+  return N_("none");
 }
 
 std::string_view VerdictColour(Verdict verdict) {

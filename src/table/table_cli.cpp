@@ -5,6 +5,8 @@
 #include <optional>
 #include <ostream>
 
+#include "runtime/translate.h"
+
 #ifndef BAUDORA_VERSION
 #error "BAUDORA_VERSION must be defined by the build"
 #endif
@@ -12,30 +14,30 @@
 namespace table {
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage: baudora-table [--family classic|modern] [--ckdiv8] [--rates LIST] [--bits N] [--csv] FOSC\n"
-    "       baudora-table --crystals[=CLOCKS] --rates LIST [--family classic|modern] [--bits N] [--csv]\n"
-    "For the oscillator frequency FOSC, every rate of the window's list (or of LIST) in normal and\n"
-    "double speed: the register value the usual formula gives and the one with the least error, the\n"
-    "real rate and the signed error of each, and a verdict on the receiver's margin for the least error.\n"
-    "With --crystals, for each clock the worst error over LIST in each speed and its verdict, best first.\n"
-    "\n"
-    "  FOSC             hertz, 1..100000000: 16000000, $F42400, 16M, 7.3728M, 3686.4k\n"
-    "  --family NAME    classic (default): UBRR 0..4095, the window's UBRR beside the least error;\n"
-    "                   modern (tinyAVR 0/1/2, megaAVR 0, AVR Dx/Ex): BAUD 64..65535, the datasheets'\n"
-    "                   rounded BAUD beside the least error; FOSC is then the peripheral clock\n"
-    "  --ckdiv8         the clock is FOSC divided by 8 (classic only)\n"
-    "  --rates LIST     comma-separated rates instead of the window's list, e.g. 9600,31250,115200\n"
-    "  --bits N         data bits plus the parity bit of the frame, 5..10 (default 8)\n"
-    "  --crystals       rank the standard crystals and the family's internal oscillator settings\n"
-    "                   from 1 to 24 MHz, or the comma-separated CLOCKS (as FOSC, with /N for a\n"
-    "                   prescaler of 1..256: 7.3728M,20M/6): by the verdict of the better speed,\n"
-    "                   then its worst error, then the slower clock\n"
-    "  --csv            comma-separated values with a header line instead of aligned text\n"
-    "  --help           this text\n"
-    "  --version        the version\n"
-    "\n"
-    "Exit status: 0 done, 1 the output could not be written, 2 a bad FOSC or option.\n";
+constexpr const char* kUsage =
+    N_("Usage: baudora-table [--family classic|modern] [--ckdiv8] [--rates LIST] [--bits N] [--csv] FOSC\n"
+       "       baudora-table --crystals[=CLOCKS] --rates LIST [--family classic|modern] [--bits N] [--csv]\n"
+       "For the oscillator frequency FOSC, every rate of the window's list (or of LIST) in normal and\n"
+       "double speed: the register value the usual formula gives and the one with the least error, the\n"
+       "real rate and the signed error of each, and a verdict on the receiver's margin for the least error.\n"
+       "With --crystals, for each clock the worst error over LIST in each speed and its verdict, best first.\n"
+       "\n"
+       "  FOSC             hertz, 1..100000000: 16000000, $F42400, 16M, 7.3728M, 3686.4k\n"
+       "  --family NAME    classic (default): UBRR 0..4095, the window's UBRR beside the least error;\n"
+       "                   modern (tinyAVR 0/1/2, megaAVR 0, AVR Dx/Ex): BAUD 64..65535, the datasheets'\n"
+       "                   rounded BAUD beside the least error; FOSC is then the peripheral clock\n"
+       "  --ckdiv8         the clock is FOSC divided by 8 (classic only)\n"
+       "  --rates LIST     comma-separated rates instead of the window's list, e.g. 9600,31250,115200\n"
+       "  --bits N         data bits plus the parity bit of the frame, 5..10 (default 8)\n"
+       "  --crystals       rank the standard crystals and the family's internal oscillator settings\n"
+       "                   from 1 to 24 MHz, or the comma-separated CLOCKS (as FOSC, with /N for a\n"
+       "                   prescaler of 1..256: 7.3728M,20M/6): by the verdict of the better speed,\n"
+       "                   then its worst error, then the slower clock\n"
+       "  --csv            comma-separated values with a header line instead of aligned text\n"
+       "  --help           this text\n"
+       "  --version        the version\n"
+       "\n"
+       "Exit status: 0 done, 1 the output could not be written, 2 a bad FOSC or option.\n");
 
 bool AllDigits(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
@@ -277,13 +279,13 @@ std::variant<Options, std::string> ParseArguments(const std::vector<std::string>
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool colour) {
   const std::variant<Options, std::string> parsed = ParseArguments(args);
   if (const auto* message = std::get_if<std::string>(&parsed)) {
-    err << "baudora-table: " << *message << "\nTry 'baudora-table --help'.\n";
+    err << i18n::Format(i18n::Translate("baudora-table: %s\nTry 'baudora-table --help'.\n"), {*message});
     return kExitUsage;
   }
   const Options& options = std::get<Options>(parsed);
   switch (options.action) {
     case Options::Action::Help:
-      out << kUsage;
+      out << i18n::Translate(kUsage);
       break;
     case Options::Action::Version:
       out << "baudora-table " BAUDORA_VERSION "\n";
@@ -302,7 +304,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   }
   out.flush();
   if (!out) {
-    err << "baudora-table: cannot write the output\n";
+    err << i18n::Translate("baudora-table: cannot write the output\n");
     return kExitWriteFailed;
   }
   return kExitOk;

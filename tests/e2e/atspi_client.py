@@ -7,6 +7,8 @@
                                               pipe, X Y its window's screen position
     atspi_client.py program                   the program's main window: names and roles, setting
                                               the clock, the check box, Tab moving the focus
+    atspi_client.py english                   the main window started in English: the names, and
+                                              no Cyrillic anywhere in its tree
 Prints "ok: ..." for each check and "FAIL: ..." (exit 1) for the first that fails.
 """
 import subprocess
@@ -289,11 +291,40 @@ def program_check():
     events.close()
 
 
+def english_check():
+    """The program started under an English locale: its controls by their English names, and no
+    name or description anywhere in its tree in Cyrillic."""
+    app = application("BAUDORA")
+    if app is None:
+        fail("no application BAUDORA on the desktop")
+    frame = app[0]
+    for role, name in [
+        ("spin button", "Crystal frequency, Hz"),
+        ("spin button", "UBRR divider"),
+        ("combo box", "Baud rate"),
+        ("entry", "Actual rate, bit/s"),
+        ("panel", "UART mode"),
+        ("radio button", "asynchronous, normal speed"),
+        ("radio button", "asynchronous, double speed (U2X)"),
+        ("push button", "About"),
+    ]:
+        find(frame, role, name)
+    print("ok: every control by its English name", flush=True)
+    objects = [frame] + list(descendants(frame))
+    cyrillic = [(o.getRoleName(), o.name, o.description) for o in objects
+                if any("\u0400" <= c <= "\u04ff" for c in (o.name or "") + (o.description or ""))]
+    expect(cyrillic, [], "names and descriptions in Cyrillic")
+    print(f"ok: none of {len(objects)} objects speaks Cyrillic", flush=True)
+
+
 def main():
     if len(sys.argv) >= 3 and sys.argv[1] == "present":
         sys.exit(0 if application(sys.argv[2]) is not None else 1)
     if len(sys.argv) == 2 and sys.argv[1] == "program":
         program_check()
+        return
+    if len(sys.argv) == 2 and sys.argv[1] == "english":
+        english_check()
         return
     if len(sys.argv) == 5 and sys.argv[1] == "driver":
         driver_check(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))

@@ -35,9 +35,10 @@ cc -O2 -o "$WORK/xbackdrop" "$E2E_DIR/xbackdrop.c" -lX11 || fail "cannot build x
 # The pointer away from where the window will be, so that no hint pops up on its own.
 xdotool mousemove 5 5
 
-# start_baudora [env assignments...]: starts the program in the background; BAUDORA_PID.
+# start_baudora [env assignments...]: starts the program in the background; BAUDORA_PID. The
+# window's language is the original one (C.UTF-8) unless the assignments choose another.
 start_baudora() {
-  env "$@" "$BAUDORA" >"$WORK/baudora.out" 2>"$WORK/baudora.err" &
+  env -u LANGUAGE -u LC_MESSAGES LC_ALL=C.UTF-8 "$@" "$BAUDORA" >"$WORK/baudora.out" 2>"$WORK/baudora.err" &
   BAUDORA_PID=$!
   STARTED_PIDS+=("$BAUDORA_PID")
 }

@@ -31,7 +31,8 @@ desktop=$usr/share/applications/$id.desktop
 metainfo=$usr/share/metainfo/$id.metainfo.xml
 
 for file in bin/baudora "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
-  share/man/man1/baudora.1.gz share/baudora/help.html share/baudora/screenshot.png; do
+  share/man/man1/baudora.1.gz share/baudora/help.html share/baudora/help.en.html share/baudora/screenshot.png \
+  share/locale/en/LC_MESSAGES/baudora.mo; do
   [[ -s $usr/$file ]] && ok "installed $file" || fail "no $file"
 done
 [[ -x $usr/bin/baudora ]] || fail "bin/baudora is not executable"
@@ -83,5 +84,6 @@ fi
 version=$("$usr/bin/baudora" --version | head -n 1)
 [[ $version == "baudora $(value FileVersion)" ]] && ok "--version: $version" || fail "--version: $version"
 grep -q '<html lang="ru">' "$usr/share/baudora/help.html" || fail "help.html is not the Russian page"
+grep -q '<html lang="en">' "$usr/share/baudora/help.en.html" || fail "help.en.html is not the English page"
 
 ((failures == 0))

@@ -77,7 +77,8 @@ fi
 
 # ---- the run -----------------------------------------------------------------------------------
 step "start under Wine"
-"$wine" "$program" >"$WORK/baudora.out" 2>"$WORK/baudora.err" &
+# In Russian, the language its menu's width below is measured for (Wine takes it from LANG).
+env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=ru_RU.UTF-8 "$wine" "$program" >"$WORK/baudora.out" 2>"$WORK/baudora.err" &
 wine_pid=$!
 pids+=("$wine_pid")
 

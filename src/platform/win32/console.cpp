@@ -1,5 +1,5 @@
 // A windowed program gets no console: when started from one with options, it borrows that console
-// for its answers.
+// for its answers. And it has no locale variables: its language is the user's display language.
 #include <cstdio>
 
 #include "platform/backend.h"
@@ -25,6 +25,13 @@ void ConnectStartingTerminal() {
   if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
   if (!out && std::freopen("CONOUT$", "w", stdout) == nullptr) return;
   if (!err) std::freopen("CONOUT$", "w", stderr);
+}
+
+std::string InterfaceLanguage() {
+  char name[16] = {};
+  const LCID locale = MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT);
+  if (GetLocaleInfoA(locale, LOCALE_SISO639LANGNAME, name, sizeof name) > 0) return name;
+  return {};
 }
 
 }  // namespace platform

@@ -16,6 +16,9 @@ namespace platform {
 // A program started from a terminal here writes to it already.
 void ConnectStartingTerminal() {}
 
+// gettext follows the locale (i18n::Start).
+std::string InterfaceLanguage() { return {}; }
+
 std::unique_ptr<Backend> CreateNativeBackend() {
   // One heap for the process: the font loader's thread below would otherwise get an arena of its
   // own, pages that stay for what is a one-thread program.

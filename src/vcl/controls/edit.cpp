@@ -4,6 +4,7 @@
 
 #include "platform/backend.h"
 #include "runtime/codepage.h"
+#include "runtime/translate.h"
 #include "vcl/forms/accessible_tree.h"
 #include "vcl/forms/form.h"
 #include "vcl/forms/menu.h"
@@ -323,7 +324,7 @@ void TCustomEdit::BuildEditMenu() {
   editMenu_ = new TPopupMenu(this);
   auto add = [this](const char* utf8Caption, std::function<void()> action) {
     auto* item = new TMenuItem(editMenu_);
-    item->SetCaption(Utf8ToAnsi(utf8Caption));
+    item->SetCaption(i18n::TranslateAnsi(utf8Caption));
     // Each command may change what is selected.
     if (action) {
       item->OnClick = [this, action = std::move(action)](TObject*) {
@@ -335,14 +336,14 @@ void TCustomEdit::BuildEditMenu() {
     editMenu_->Items()->Add(item);
     return item;
   };
-  add("Отменить", [this] { Undo(); });
+  add(N_("Отменить"), [this] { Undo(); });
   add("-", nullptr);
-  add("Вырезать", [this] { CutToClipboard(); });
-  add("Копировать", [this] { CopyToClipboard(); });
-  add("Вставить", [this] { PasteFromClipboard(); });
-  add("Удалить", [this] { ClearSelection(); });
+  add(N_("Вырезать"), [this] { CutToClipboard(); });
+  add(N_("Копировать"), [this] { CopyToClipboard(); });
+  add(N_("Вставить"), [this] { PasteFromClipboard(); });
+  add(N_("Удалить"), [this] { ClearSelection(); });
   add("-", nullptr);
-  add("Выделить все", [this] { SelectAll(); });
+  add(N_("Выделить все"), [this] { SelectAll(); });
 }
 
 bool TCustomEdit::ShowsOwnContextMenu(TPoint screen) const {

@@ -5,9 +5,24 @@
 #include <string>
 #include <vector>
 
+#include "runtime/translate.h"
+
 namespace vcl {
 
 namespace {
+
+// The properties whose strings the user reads: they are shown in the user's language. Texts of
+// boxes (Text, Value) are data and stay as written.
+bool IsUserText(const std::string& name) { return name == "Caption" || name == "Hint" || name == "Items.Strings"; }
+
+TLayoutValue Translated(const TLayoutValue& value) {
+  TLayoutValue out = value;
+  if (out.kind == TLayoutValue::Kind::String) out.text = i18n::Translate(value.text.c_str());
+  if (out.kind == TLayoutValue::Kind::StringList) {
+    for (std::string& item : out.items) item = i18n::Translate(item.c_str());
+  }
+  return out;
+}
 
 // Something the layout names that can only be settled once the whole tree is read.
 struct PendingName {
@@ -99,7 +114,7 @@ class Loader {
         throw TLayoutError(value.line, "unknown property '" + name + "' of " + component.ClassName());
       }
       if (dot == std::string::npos) {
-        SetProperty(*target, *prop, name, value);
+        SetProperty(*target, *prop, name, IsUserText(name) ? Translated(value) : value);
         return;
       }
       if (prop->kind != TTypeKind::tkClass || !prop->object) {
