@@ -117,6 +117,7 @@ if(TARGET baudora)
   install(FILES "${desktop_dir}/${BAUDORA_APP_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
   install(DIRECTORY "${desktop_dir}/hicolor" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons")
   install(FILES "${desktop_dir}/baudora.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+  baudora_translated_man_pages(baudora_man_translated "${PROJECT_SOURCE_DIR}/docs/baudora.1" "${CMAKE_INSTALL_MANDIR}")
   install(FILES ${help_pages} "${build_page_dir}/screenshot.png"
           DESTINATION "${CMAKE_INSTALL_DATADIR}/baudora")
 endif()

@@ -6,6 +6,7 @@
 # Exit 77 (skipped) only when a validator is missing.
 set -uo pipefail
 build=$1 work=$2 record=$3
+source_dir=$(cd "$(dirname "$record")/.." && pwd)  # the record is resources/version.txt
 failures=0
 fail() {
   echo "FAIL: $*" >&2
@@ -31,7 +32,8 @@ desktop=$usr/share/applications/$id.desktop
 metainfo=$usr/share/metainfo/$id.metainfo.xml
 
 for file in bin/baudora "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
-  share/man/man1/baudora.1.gz share/baudora/help.html share/baudora/help.en.html share/baudora/screenshot.png \
+  share/man/man1/baudora.1.gz share/man/ru/man1/baudora.1.gz share/man/ru/man1/baudora-table.1.gz \
+  share/baudora/help.html share/baudora/help.en.html share/baudora/screenshot.png \
   share/locale/en/LC_MESSAGES/baudora.mo; do
   [[ -s $usr/$file ]] && ok "installed $file" || fail "no $file"
 done
@@ -81,6 +83,17 @@ if command -v man >/dev/null; then
   warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$man" 2>&1 >/dev/null)
   [[ -z $warnings ]] && ok "man page renders without warnings" || fail "man page: $warnings"
 fi
+# The Russian pages: the same page with the NAME line from the catalog.
+for page in baudora baudora-table; do
+  name=$(zcat "$usr/share/man/ru/man1/$page.1.gz" | sed -n '/^\.SH NAME/{n;p;q}')
+  english=$(sed -n '/^\.SH NAME/{n;p;q}' "$source_dir/docs/$page.1")
+  [[ $name == "$page \\- "* && $name != "$english" ]] && ok "ru $page: $name" || fail "ru $page's NAME line: $name"
+  if command -v man >/dev/null; then
+    warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
+      "$usr/share/man/ru/man1/$page.1.gz" 2>&1 >/dev/null)
+    [[ -z $warnings ]] || fail "ru $page: $warnings"
+  fi
+done
 version=$("$usr/bin/baudora" --version | head -n 1)
 [[ $version == "baudora $(value FileVersion)" ]] && ok "--version: $version" || fail "--version: $version"
 grep -q '<html lang="ru">' "$usr/share/baudora/help.html" || fail "help.html is not the Russian page"
