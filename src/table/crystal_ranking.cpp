@@ -80,9 +80,9 @@ std::vector<Cell> RowCells(const RankedClock& ranked, bool text) {
   std::vector<Cell> cells;
   cells.push_back({ClockName(ranked.clock), {}});
   if (!text) cells.push_back({ClockHertz(ranked.clock), {}});
-  cells.push_back({ranked.source.empty() ? empty : std::string(ranked.source), {}});
   // The aligned text is read by people, in their language; CSV by programs, always in English.
   const auto word = [text](const char* english) { return text ? i18n::Translate(english) : english; };
+  cells.push_back({ranked.source.empty() ? empty : std::string(word(std::string(ranked.source).c_str())), {}});
   cells.push_back({word(ranked.doubleIsBetter ? N_("double") : N_("normal")), {}});
   for (const Worst* worst : {&ranked.normal, &ranked.doubled}) {
     std::string figure = empty;
@@ -102,14 +102,14 @@ std::vector<Cell> RowCells(const RankedClock& ranked, bool text) {
 
 std::vector<StandardClock> StandardClocks(Family family) {
   std::vector<StandardClock> clocks;
-  for (const Clock clock : kCrystals) clocks.push_back({clock, "crystal"});
+  for (const Clock clock : kCrystals) clocks.push_back({clock, N_("crystal")});
   const auto addInternal = [&clocks](Clock clock) {
     for (StandardClock& known : clocks) {
       if (CompareClocks(known.clock, clock) != 0) continue;
-      if (known.source == "crystal") known.source = "crystal/internal";
+      if (known.source == "crystal") known.source = N_("crystal/internal");
       return;
     }
-    clocks.push_back({clock, "internal"});
+    clocks.push_back({clock, N_("internal")});
   };
   if (family == Family::Modern) {
     for (const Clock clock : kModernInternal) addInternal(clock);

@@ -84,13 +84,15 @@ std::variant<std::int64_t, FrequencyError> ScaledDecimal(std::string_view text, 
 std::string FrequencyMessage(const std::string& quoted, FrequencyError error) {
   switch (error) {
     case FrequencyError::NotWholeHertz:
-      return quoted + " is not a whole number of hertz";
+      return i18n::Format(i18n::Translate("%s is not a whole number of hertz"), {quoted});
     case FrequencyError::OutOfRange:
-      return quoted + " is outside 1..100000000 Hz";
+      return i18n::Format(i18n::Translate("%s is outside 1..100000000 Hz"), {quoted});
     case FrequencyError::NotANumber:
       break;
   }
-  return quoted + " is not a frequency: give hertz (16000000) or a decimal with k or M (16M, 7.3728M, 3686.4k)";
+  return i18n::Format(
+      i18n::Translate("%s is not a frequency: give hertz (16000000) or a decimal with k or M (16M, 7.3728M, 3686.4k)"),
+      {quoted});
 }
 
 // An argument that starts with '-' and is no negative number is meant as an option.
@@ -148,7 +150,9 @@ std::variant<std::vector<std::int32_t>, std::string> ParseRateList(std::string_v
     const std::size_t comma = text.find(',');
     const std::string_view entry = text.substr(0, comma);
     const std::optional<std::int32_t> rate = calc::ParseInteger(entry);
-    if (!rate || *rate < 1) return "rate " + Quote(entry) + " in --rates is not a whole number of at least 1";
+    if (!rate || *rate < 1) {
+      return i18n::Format(i18n::Translate("rate %s in --rates is not a whole number of at least 1"), {Quote(entry)});
+    }
     rates.push_back(*rate);
     if (comma == std::string_view::npos) return rates;
     text.remove_prefix(comma + 1);
@@ -160,7 +164,7 @@ std::variant<std::vector<Clock>, std::string> ParseClockList(std::string_view te
   while (true) {
     const std::size_t comma = text.find(',');
     const std::string_view entry = text.substr(0, comma);
-    const std::string quoted = "clock " + Quote(entry) + " in --crystals";
+    const std::string quoted = i18n::Format(i18n::Translate("clock %s in --crystals"), {Quote(entry)});
     const std::size_t slash = entry.rfind('/');
     const std::variant<std::int32_t, FrequencyError> hertz = ParseFrequency(entry.substr(0, slash));
     if (const auto* error = std::get_if<FrequencyError>(&hertz)) return FrequencyMessage(quoted, *error);
@@ -168,7 +172,7 @@ std::variant<std::vector<Clock>, std::string> ParseClockList(std::string_view te
     if (slash != std::string_view::npos) {
       const std::optional<std::int32_t> divider = calc::ParseInteger(entry.substr(slash + 1));
       if (!divider || *divider < 1 || *divider > kMaxDivider) {
-        return quoted + ": the prescaler after '/' is not a whole number of 1..256";
+        return i18n::Format(i18n::Translate("%s: the prescaler after '/' is not a whole number of 1..256"), {quoted});
       }
       clock.divider = *divider;
     }
@@ -186,7 +190,7 @@ std::variant<Options, std::string> ParseArguments(const std::vector<std::string>
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (optionsEnded || !LooksLikeOption(arg)) {
-      if (fosc) return "more than one FOSC: " + Quote(*fosc) + " and " + Quote(arg);
+      if (fosc) return i18n::Format(i18n::Translate("more than one FOSC: %s and %s"), {Quote(*fosc), Quote(arg)});
       fosc = arg;
       continue;
     }
@@ -202,17 +206,17 @@ std::variant<Options, std::string> ParseArguments(const std::vector<std::string>
     if (equals != std::string::npos) value = arg.substr(equals + 1);
     const bool takesValue = name == "--rates" || name == "--bits" || name == "--family";
     if (name == "--help" || name == "-h" || name == "--version" || name == "--ckdiv8" || name == "--csv") {
-      if (value) return "option " + name + " takes no value";
+      if (value) return i18n::Format(i18n::Translate("option %s takes no value"), {name});
     } else if (takesValue) {
       if (!value) {
-        if (i + 1 == args.size()) return "option " + name + " needs a value";
+        if (i + 1 == args.size()) return i18n::Format(i18n::Translate("option %s needs a value"), {name});
         value = args[++i];
       }
     } else if (name == "--crystals") {
       // Its list is optional: --crystals=CLOCKS, or the next argument unless that is an option.
       if (!value && i + 1 < args.size() && !LooksLikeOption(args[i + 1])) value = args[++i];
     } else {
-      return "unknown option " + Quote(arg);
+      return i18n::Format(i18n::Translate("unknown option %s"), {Quote(arg)});
     }
 
     if (name == "--help" || name == "-h") {
@@ -243,7 +247,8 @@ std::variant<Options, std::string> ParseArguments(const std::vector<std::string>
     if (name == "--bits") {
       const std::optional<std::int32_t> bits = calc::ParseInteger(*value);
       if (!bits || *bits < kMinBits || *bits > kMaxBits) {
-        return "--bits " + Quote(*value) + " is not a frame size of 5..10 data + parity bits";
+        return i18n::Format(i18n::Translate("--bits %s is not a frame size of 5..10 data + parity bits"),
+                            {Quote(*value)});
       }
       options.request.bits = *bits;
     }
@@ -253,24 +258,32 @@ std::variant<Options, std::string> ParseArguments(const std::vector<std::string>
       } else if (*value == "modern") {
         options.request.family = Family::Modern;
       } else {
-        return "--family " + Quote(*value) + " is neither classic nor modern";
+        return i18n::Format(i18n::Translate("--family %s is neither classic nor modern"), {Quote(*value)});
       }
     }
   }
   if (options.request.family == Family::Modern && options.request.ckdiv8) {
-    return std::string("--ckdiv8 is a fuse of the classic parts; give a modern part's peripheral clock as FOSC");
+    return std::string(
+        i18n::Translate("--ckdiv8 is a fuse of the classic parts; give a modern part's peripheral clock as FOSC"));
   }
   if (options.action == Options::Action::Crystals) {
-    if (fosc) return "--crystals ranks clocks and takes no FOSC " + Quote(*fosc) + ": list clocks as --crystals=CLOCKS";
-    if (options.request.ckdiv8) return std::string("--ckdiv8 does not go with --crystals: list a clock as FREQ/8");
-    if (!ratesGiven) return std::string("--crystals needs --rates LIST, the rates the design must serve");
+    if (fosc) {
+      return i18n::Format(
+          i18n::Translate("--crystals ranks clocks and takes no FOSC %s: list clocks as --crystals=CLOCKS"),
+          {Quote(*fosc)});
+    }
+    if (options.request.ckdiv8) {
+      return std::string(i18n::Translate("--ckdiv8 does not go with --crystals: list a clock as FREQ/8"));
+    }
+    if (!ratesGiven)
+      return std::string(i18n::Translate("--crystals needs --rates LIST, the rates the design must serve"));
     return options;
   }
 
-  if (!fosc) return std::string("FOSC, the oscillator frequency, is missing");
+  if (!fosc) return std::string(i18n::Translate("FOSC, the oscillator frequency, is missing"));
   const std::variant<std::int32_t, FrequencyError> frequency = ParseFrequency(*fosc);
   if (const auto* error = std::get_if<FrequencyError>(&frequency)) {
-    return FrequencyMessage("FOSC " + Quote(*fosc), *error);
+    return FrequencyMessage(i18n::Format(i18n::Translate("FOSC %s"), {Quote(*fosc)}), *error);
   }
   options.request.fosc = std::get<std::int32_t>(frequency);
   return options;
