@@ -10,20 +10,6 @@
 readonly A11Y_LAUNCHER=/usr/libexec/at-spi-bus-launcher
 ATSPI_CLIENT="/usr/bin/python3 $E2E_DIR/atspi_client.py"
 
-# spawn NAME COMMAND...: a helper in the background, output in WORK/NAME.log; SPAWNED is its pid.
-spawn() {
-  local name=$1
-  shift
-  "$@" >"$WORK/$name.log" 2>&1 &
-  SPAWNED=$!
-  STARTED_PIDS+=("$SPAWNED")
-}
-
-bus_has_owner() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
-}
-
 # start_session_bus: a session bus of this test alone (DBUS_SESSION_BUS_ADDRESS), like the shared
 # one: it starts nothing on demand.
 start_session_bus() {

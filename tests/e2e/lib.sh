@@ -35,6 +35,22 @@ cc -O2 -o "$WORK/xbackdrop" "$E2E_DIR/xbackdrop.c" -lX11 || fail "cannot build x
 # The pointer away from where the window will be, so that no hint pops up on its own.
 xdotool mousemove 5 5
 
+# spawn NAME COMMAND...: starts a helper in the background, output in WORK/NAME.log; sets
+# SPAWNED to its pid. It ends with the test.
+spawn() {
+  local name=$1
+  shift
+  "$@" >"$WORK/$name.log" 2>&1 &
+  SPAWNED=$!
+  STARTED_PIDS+=("$SPAWNED")
+}
+
+# bus_has_owner NAME: whether NAME has an owner on the session bus.
+bus_has_owner() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
+}
+
 # start_baudora [env assignments...]: starts the program in the background; BAUDORA_PID. The
 # window's language is the original one (C.UTF-8) unless the assignments choose another.
 start_baudora() {

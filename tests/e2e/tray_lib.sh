@@ -29,16 +29,6 @@ fail() {
   exit 1
 }
 
-# spawn NAME COMMAND...: starts a helper in the background, output in WORK/NAME.log; sets
-# SPAWNED to its pid.
-spawn() {
-  local name=$1
-  shift
-  "$@" >"$WORK/$name.log" 2>&1 &
-  SPAWNED=$!
-  STARTED_PIDS+=("$SPAWNED")
-}
-
 # stop_pid PID: ends a helper this test started and waits for it.
 stop_pid() {
   kill -TERM "$1" 2>/dev/null || true
@@ -46,11 +36,6 @@ stop_pid() {
 }
 
 # ---- the session bus ------------------------------------------------------------------------
-
-bus_has_owner() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
-}
 
 # wait_bus_name NAME [SECONDS]: until NAME has an owner on the session bus.
 wait_bus_name() {
