@@ -48,9 +48,12 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP PIPE
 
-# One Wine session at a time on the prefix (wine_run.sh takes the same lock).
+# One Wine session at a time on the prefix (wine_run.sh takes the same lock). A console run's
+# wineserver may still be there for a few seconds, knowing no display: it goes first.
 exec 9>"$prefix.lock"
 flock 9
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w 2>/dev/null || true
 
 # ---- the display -------------------------------------------------------------------------------
 fifo="$WORK/displayfd"

@@ -71,6 +71,14 @@ else
   unset DISPLAY
 fi
 
+# A console run's wineserver stays a few seconds for the next one, and it knows no display: a
+# program with windows started on it could open none. Such a run ends it first (the lock above
+# means no other run on the prefix uses it).
+if [ "$console" -eq 0 ]; then
+  "$wineserver" -k 2>/dev/null || true
+  "$wineserver" -w 2>/dev/null || true
+fi
+
 if [ ! -f "$prefix/system.reg" ]; then
   started=$(date +%s)
   rm -rf "$prefix"
