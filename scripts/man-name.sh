@@ -26,9 +26,10 @@ case ${1:-} in
     [[ $# -eq 4 ]] || { echo "usage: $0 translate PO MAN OUT" >&2; exit 2; }
     po=$2 man=$3 out=$4
     text=$(description "$man")
-    # The catalog without line wrapping: each msgid and msgstr is one line.
-    translated=$(msgcat --no-wrap "$po" | awk -v id="msgid \"$text\"" '
-      $0 == id {getline; sub(/^msgstr "/, ""); sub(/"$/, ""); print; exit}')
+    # The catalog without line wrapping: each msgid and msgstr is one line. awk reads it all (an
+    # early exit would end msgcat with SIGPIPE, a failure under pipefail).
+    translated=$(msgcat --no-wrap "$po" 2>/dev/null | awk -v id="msgid \"$text\"" '
+      !found && $0 == id {getline; sub(/^msgstr "/, ""); sub(/"$/, ""); print; found = 1}')
     [[ -n $translated ]] || translated=$text
     # The section's lines give way to one: "name \- translated".
     awk -v translated="$translated" '
