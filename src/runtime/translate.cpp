@@ -41,9 +41,11 @@ std::string DefaultLocaleDir() {
 
 void Start(const std::string& localeDir) {
 #ifndef _WIN32
-  std::setlocale(LC_ALL, "");
-  // Number texts are the program's own (a '.' everywhere); the C library's keep the C locale's.
-  std::setlocale(LC_NUMERIC, "C");
+  // Only the categories the programs read: messages for gettext, character types for text. Each
+  // other one would be a locale file to open at every start, and numbers must keep the C locale's
+  // '.' anyway (the program writes its own number texts).
+  std::setlocale(LC_CTYPE, "");
+  std::setlocale(LC_MESSAGES, "");
   const std::string dir = localeDir.empty() ? DefaultLocaleDir() : localeDir;
   if (!dir.empty()) bindtextdomain(kDomain, dir.c_str());
   // Translations arrive in UTF-8 whatever the locale's character set: the window converts them.

@@ -21,10 +21,11 @@ namespace i18n {
 
 inline constexpr const char* kDomain = "baudora";
 
-// Reads the language from the environment (Linux: setlocale(LC_ALL, "") with the numbers kept
-// in the C locale) and binds the domain to `localeDir`. Empty: the folder share/locale next to
-// the program's folder, as installed (/usr/bin/../share/locale) and in the build tree. Called
-// again, it follows a changed environment.
+// Reads the language from the environment (Linux: the messages and character-type categories;
+// the others, numbers among them, stay the C locale's) and binds the domain to `localeDir`.
+// Empty: the folder share/locale next to the program's folder, as installed
+// (/usr/bin/../share/locale) and in the build tree. Called again, it follows a changed
+// environment.
 void Start(const std::string& localeDir = {});
 
 // The folder Start binds when given none.
