@@ -17,6 +17,9 @@ expect "$WIN_X,$WIN_Y" "$(((screen_w - CLIENT_W) / 2)),$(((screen_h - CLIENT_H) 
 
 step "names and icon"
 expect "$(xprop -id "$WIN" -notype _NET_WM_NAME)" '_NET_WM_NAME = "BAUDORA"' "_NET_WM_NAME"
+# The old properties for older window managers, as Latin-1 text.
+expect "$(xprop -id "$WIN" WM_NAME WM_ICON_NAME)" $'WM_NAME(STRING) = "BAUDORA"\nWM_ICON_NAME(STRING) = "BAUDORA"' \
+  "WM_NAME and WM_ICON_NAME"
 expect "$(xprop -id "$WIN" -notype WM_CLASS)" 'WM_CLASS = "baudora", "Baudora"' "WM_CLASS"
 # _NET_WM_ICON: width, height, then width × height ARGB pixels.
 read -r -a icon < <(xprop -id "$WIN" -notype 32c _NET_WM_ICON | sed 's/.* = //; s/,//g')

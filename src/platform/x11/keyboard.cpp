@@ -53,16 +53,12 @@ void Keyboard::ChooseLocale() {
   }
 }
 
-void Keyboard::CheckXlibLocale() {
-  // Reading Xlib's locale tables takes a while; without them the C locale is the safe choice.
-  // (Another thread may run by now: it keeps the character tables it started with, which the C
-  // library never unloads.)
-  if (!XSupportsLocale()) std::setlocale(LC_CTYPE, "C");
-}
-
 bool Keyboard::OpenInputMethod() {
   if (methodTried_) return false;
   methodTried_ = true;
+  // Where Xlib has no tables for the chosen locale, the C locale is the safe choice. (By the
+  // first key the fonts are found and their loader's thread has ended.)
+  if (!XSupportsLocale()) std::setlocale(LC_CTYPE, "C");
   Display* display = connection_.display();
   XSetLocaleModifiers("");
   method_ = XOpenIM(display, nullptr, nullptr, nullptr);

@@ -21,13 +21,9 @@ class Keyboard {
   // Sets the C library's character-type locale that Xlib reads key text through (a UTF-8 one).
   // Called once, before the keyboard is made and before any other thread runs.
   static void ChooseLocale();
-  // Falls back to the C locale when Xlib has no tables for the chosen one. Called once, after
-  // ChooseLocale and before the keyboard is made.
-  static void CheckXlibLocale();
-
-  // Opens the input method, the first time only; true when it opened now. Opening reads the
-  // locale's whole compose table, so it waits for the first key press instead of slowing the
-  // start: the press itself goes through the new method.
+  // Opens the input method, the first time only; true when it opened now. Opening reads Xlib's
+  // locale tables and the locale's whole compose table, so it waits for the first key press
+  // instead of slowing the start: the press itself goes through the new method.
   bool OpenInputMethod();
   // An input context for a main window; nullptr without an input method.
   XIC CreateContext(::Window window);

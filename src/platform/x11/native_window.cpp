@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/shape_bands.h"
 #include "runtime/startup_trace.h"
+#include "runtime/utf8.h"
 
 namespace platform::x11 {
 namespace {
@@ -17,6 +20,20 @@ constexpr long kPointerEvents =
 constexpr long kMainEvents =
     kPointerEvents | KeyPressMask | KeyReleaseMask | FocusChangeMask | ExposureMask | StructureNotifyMask;
 constexpr long kPopupEvents = kPointerEvents | ExposureMask | StructureNotifyMask;
+
+// The title as Latin-1 when every character of it has a Latin-1 code: what Xlib's
+// XStdICCTextStyle would send as STRING, without reading Xlib's locale tables.
+std::optional<std::string> Latin1(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  bool latin1 = true;
+  utf8::ForEach(utf8, [&](char32_t code) {
+    latin1 = latin1 && code <= 0xFF;
+    if (latin1) out.push_back(static_cast<char>(code));
+  });
+  if (!latin1) return std::nullopt;
+  return out;
+}
 
 ::Window CreateXWindow(Connection& connection, WindowKind kind) {
   XSetWindowAttributes attributes{};
@@ -138,7 +155,15 @@ void NativeWindow::SetTitle(const std::string& utf8) {
   const int length = static_cast<int>(utf8.size());
   XChangeProperty(display_, xid_, atoms.netWmName, atoms.utf8String, 8, PropModeReplace, bytes, length);
   XChangeProperty(display_, xid_, atoms.netWmIconName, atoms.utf8String, 8, PropModeReplace, bytes, length);
-  // The old properties for older window managers, in the locale's best encoding.
+  // The old properties for older window managers: STRING (Latin-1) where it holds the title, else
+  // compound text.
+  if (const std::optional<std::string> latin1 = Latin1(utf8)) {
+    const auto* latin1Bytes = reinterpret_cast<const unsigned char*>(latin1->data());
+    const int latin1Length = static_cast<int>(latin1->size());
+    XChangeProperty(display_, xid_, XA_WM_NAME, XA_STRING, 8, PropModeReplace, latin1Bytes, latin1Length);
+    XChangeProperty(display_, xid_, XA_WM_ICON_NAME, XA_STRING, 8, PropModeReplace, latin1Bytes, latin1Length);
+    return;
+  }
   char* list[] = {const_cast<char*>(utf8.c_str())};
   XTextProperty text;
   if (Xutf8TextListToTextProperty(display_, list, 1, XStdICCTextStyle, &text) >= Success) {

@@ -25,9 +25,8 @@ std::unique_ptr<Backend> CreateNativeBackend() {
   mallopt(M_ARENA_MAX, 1);
   x11::Keyboard::ChooseLocale();
   // The fonts first: unless the files of the last start are still good, their configuration loads
-  // while Xlib reads its locale tables and the server answers the connection.
+  // while the server answers the connection.
   std::unique_ptr<FontService> fonts = CreateFreeTypeFontService(/*rememberFiles=*/true);
-  x11::Keyboard::CheckXlibLocale();
   std::unique_ptr<x11::Connection> connection = x11::Connection::Open();
   if (!connection) return nullptr;
   return std::make_unique<x11::X11Backend>(std::move(connection), std::move(fonts));
