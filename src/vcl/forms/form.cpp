@@ -63,13 +63,13 @@ void TCustomForm::SetAlphaBlendValue(std::uint8_t v) {
 
 void TCustomForm::SetTransparentColor(bool v) {
   transparentColor_ = v;
-  lastShape_.clear();
+  lastShape_.inside.clear();
   InvalidateRect(ClientRect());
 }
 
 void TCustomForm::SetTransparentColorValue(TColor v) {
   transparentColorValue_ = v;
-  lastShape_.clear();
+  lastShape_.inside.clear();
   InvalidateRect(ClientRect());
 }
 
@@ -211,7 +211,7 @@ void TCustomForm::BoundsChanged() {
   if (!followingWindow_) platform::Current().SetBounds(WindowId(), BoundsRect());
   if (picture_.Width() != Width() || picture_.Height() != Height()) {
     picture_.SetSize(Width(), Height());
-    lastShape_.clear();
+    lastShape_.inside.clear();
     InvalidateRect(ClientRect());
   }
 }
@@ -295,8 +295,8 @@ void TCustomForm::Flush() {
 // and the shape goes out again only when a pixel of it changed.
 void TCustomForm::UpdateShape(const TRect& area) {
   if (!transparentColor_) {
-    if (!lastShape_.empty()) {
-      lastShape_.clear();
+    if (!lastShape_.inside.empty()) {
+      lastShape_.inside.clear();
       platform::Current().SetShape(WindowId(), nullptr);
     }
     return;
@@ -306,16 +306,18 @@ void TCustomForm::UpdateShape(const TRect& area) {
   const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   TRect scan = area.Intersect({0, 0, width, height});
   bool changed = false;
-  if (lastShape_.size() != size) {
+  if (lastShape_.width != width || lastShape_.height != height || lastShape_.inside.size() != size) {
     // Nothing sent for this size yet: 2 is neither inside nor outside, so every pixel counts.
-    lastShape_.assign(size, 2);
+    lastShape_.width = width;
+    lastShape_.height = height;
+    lastShape_.inside.assign(size, 2);
     scan = {0, 0, width, height};
   }
   const std::uint32_t key = ColorToRGB(transparentColorValue_);
   const std::uint8_t kr = RedOf(key), kg = GreenOf(key), kb = BlueOf(key);
   for (int y = scan.top; y < scan.bottom; ++y) {
     const std::uint8_t* px = picture_.ScanLine(y) + 3 * scan.left;
-    std::uint8_t* out = &lastShape_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)];
+    std::uint8_t* out = &lastShape_.inside[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)];
     for (int x = scan.left; x < scan.right; ++x, px += 3) {
       const std::uint8_t inside = (px[0] == kb && px[1] == kg && px[2] == kr) ? 0 : 1;
       if (out[x] != inside) {
@@ -325,11 +327,7 @@ void TCustomForm::UpdateShape(const TRect& area) {
     }
   }
   if (!changed) return;
-  platform::ShapeMask mask;
-  mask.width = width;
-  mask.height = height;
-  mask.inside = lastShape_;
-  platform::Current().SetShape(WindowId(), &mask);
+  platform::Current().SetShape(WindowId(), &lastShape_);
 }
 
 }  // namespace vcl

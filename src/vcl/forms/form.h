@@ -165,9 +165,9 @@ class TCustomForm : public TCustomControl, public TNativeWindow {
   unsigned buttonsHeld_ = 0;
 
   TBitmap picture_;
-  TRect dirty_;    // to be painted again
-  TRect exposed_;  // painted already, to be shown again (the window system lost it)
-  std::vector<std::uint8_t> lastShape_;
+  TRect dirty_;                    // to be painted again
+  TRect exposed_;                  // painted already, to be shown again (the window system lost it)
+  platform::ShapeMask lastShape_;  // as last sent; empty: none sent for this picture
 };
 
 class TForm : public TCustomForm {
