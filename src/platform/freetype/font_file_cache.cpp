@@ -110,8 +110,12 @@ bool FontFileCache::Load(const std::string& path) {
   changed_ = false;
   std::FILE* in = std::fopen(path.c_str(), "rb");
   if (!in) return false;
-  std::string text(kMaxFileSize + 1, '\0');
-  text.resize(std::fread(text.data(), 1, text.size(), in));
+  // Read as it comes: the file is a few hundred bytes, and a buffer of the largest size allowed
+  // would be pages of memory written at every start.
+  std::string text;
+  char chunk[4096];
+  std::size_t got = 0;
+  while (text.size() <= kMaxFileSize && (got = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, got);
   std::fclose(in);
   if (text.size() > kMaxFileSize) return false;
 
