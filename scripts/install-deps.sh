@@ -9,8 +9,9 @@ set -euo pipefail
 run_packages=(
   cmake ninja-build g++ pkg-config
   # The X11 backend, the font service, and libpng for the desktop icons that the build makes (and
-  # for the headless backend's screenshots, which the configure step always sets up)
-  libx11-dev libxext-dev libxrandr-dev libfreetype-dev libfontconfig-dev libpng-dev
+  # for the headless backend's screenshots, which the configure step always sets up); the static
+  # XShape, RandR and Render libraries the program links in come with their -dev packages
+  libx11-dev libxext-dev libxrandr-dev libxrender-dev libfreetype-dev libfontconfig-dev libpng-dev
   # The notification area over the session D-Bus (sd-bus)
   libsystemd-dev
   # Fonts: Liberation Sans has the metrics the window was laid out for; DejaVu is the fallback
