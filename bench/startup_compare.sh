@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Start-up of Baudora next to xcalc and the floor (the least an Xlib program does to map a window
-# of Baudora's size, floor_window.c), on a private Xvfb without window manager or compositor.
+# of Baudora's size, floor_window.c), on a private Xvfb without window manager or compositor, all
+# under an English locale (en_US.UTF-8 where it is installed, else C.UTF-8).
 #   bench/startup_compare.sh [path-to-baudora]      (default: build/release/src/baudora)
 # Environment: RUNS (starts of each program, default 9), IDLE_SECONDS (default 10),
 # SHOWN_SECONDS (how long wake-ups are counted while a hint or the tray icon shows, default 3:
@@ -127,6 +128,14 @@ measure() {
     printf '%8.1f %8s  %s\n' "$MAP" "-" "window mapped (as the X server reports it)" >>"$work/timeline"
   fi
 }
+
+# Every program under the same English locale: the one a user would have where it is installed.
+if locale -a 2>/dev/null | grep -qix 'en_US\.utf-\?8'; then
+  export LC_ALL=en_US.UTF-8
+else
+  export LC_ALL=C.UTF-8
+fi
+unset LANGUAGE
 
 export BAUDORA_STARTUP_TRACE=1
 for ((run = 1; run <= runs; ++run)); do
@@ -257,7 +266,7 @@ awk '$7 != "-" {printf "%.4f\n", $7 / (231 * $8)}' "$work/baudora" >"$work/fade_
 fade_ratio=$(sort -g "$work/fade_ratio" | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}')
 fade_runs=$(grep -c . "$work/fade_ratio" || true)
 
-echo "Start-up on Xvfb $DISPLAY without window manager; $runs runs each, medians (range)"
+echo "Start-up on Xvfb $DISPLAY without window manager, LC_ALL=$LC_ALL; $runs runs each, medians (range)"
 echo "A 1 ms sleep lasts $sleep_ms ms here (median over the runs, each measured right after Baudora's start)."
 echo
 row() { printf '%-36s %-22s %-22s %-20s %-8s %s\n' "$@"; }
