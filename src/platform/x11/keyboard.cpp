@@ -35,11 +35,7 @@ unsigned AdjustForModifierKey(unsigned state, int key, bool press) {
 
 }  // namespace
 
-Keyboard::Keyboard(Connection& connection) : connection_(connection) {
-  // Held keys repeat as presses only, without a release between them, as on Windows.
-  Bool supported = False;
-  XkbSetDetectableAutoRepeat(connection_.display(), True, &supported);
-}
+Keyboard::Keyboard(Connection& connection) : connection_(connection) {}
 
 Keyboard::~Keyboard() {
   if (method_) XCloseIM(method_);
@@ -56,10 +52,14 @@ void Keyboard::ChooseLocale() {
 bool Keyboard::OpenInputMethod() {
   if (methodTried_) return false;
   methodTried_ = true;
+  Display* display = connection_.display();
+  // Held keys repeat as presses only, without a release between them, as on Windows. Set with the
+  // first press, not at start: the server repeats a held key only after its delay.
+  Bool supported = False;
+  XkbSetDetectableAutoRepeat(display, True, &supported);
   // Where Xlib has no tables for the chosen locale, the C locale is the safe choice. (By the
   // first key the fonts are found and their loader's thread has ended.)
   if (!XSupportsLocale()) std::setlocale(LC_CTYPE, "C");
-  Display* display = connection_.display();
   XSetLocaleModifiers("");
   method_ = XOpenIM(display, nullptr, nullptr, nullptr);
   if (!method_) {

@@ -23,7 +23,8 @@ class Keyboard {
   static void ChooseLocale();
   // Opens the input method, the first time only; true when it opened now. Opening reads Xlib's
   // locale tables and the locale's whole compose table, so it waits for the first key press
-  // instead of slowing the start: the press itself goes through the new method.
+  // instead of slowing the start: the press itself goes through the new method. Also makes held
+  // keys repeat as presses only (detectable auto-repeat).
   bool OpenInputMethod();
   // An input context for a main window; nullptr without an input method.
   XIC CreateContext(::Window window);
