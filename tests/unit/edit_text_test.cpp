@@ -11,9 +11,7 @@ using vcl::TEditText;
 // Every character 5 pixels wide; a view of 51 pixels holds 10 characters and the caret.
 TEditText Model(const std::string& text = {}) {
   TEditText model;
-  vcl::TCharWidths widths;
-  widths.fill(5);
-  model.SetCharWidths(widths);
+  model.SetCharWidths([](unsigned char) { return 5; });
   model.SetViewWidth(51);
   model.SetText(text);
   return model;

@@ -393,7 +393,7 @@ void TCustomEdit::PrepareModel() {
     widthsFont_ = font;
     widthsSerial_ = serial;
     lineHeight_ = FontRef().Metrics().height;
-    model_.SetCharWidths(MeasureCharWidths(FontRef()));
+    model_.SetCharWidths(CharMeasureOf(FontRef()));
   }
   model_.SetViewWidth(EditRect().Width());
 }

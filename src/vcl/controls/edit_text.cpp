@@ -1,6 +1,7 @@
 #include "vcl/controls/edit_text.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/backend.h"
 #include "runtime/codepage.h"
@@ -14,20 +15,12 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-TCharWidths MeasureCharWidths(const TFont& font) {
-  platform::FontService& fonts = platform::Current().Fonts();
+TCharMeasure CharMeasureOf(const TFont& font) {
   const platform::FontId id = font.Handle();
-  TCharWidths widths{};
-  for (int c = 0; c < 256; ++c) {
-    // A zero advance (control characters in some faces) would make a character unreachable by
-    // the mouse and let the scroll loops run without progress.
-    widths[static_cast<std::size_t>(c)] =
-        std::max(1, fonts.Advance(id, AnsiCharToUnicode(static_cast<unsigned char>(c))));
-  }
-  return widths;
+  return [id](unsigned char c) { return platform::Current().Fonts().Advance(id, AnsiCharToUnicode(c)); };
 }
 
-TEditText::TEditText() { widths_.fill(1); }
+TEditText::TEditText() = default;
 
 // --- Text -------------------------------------------------------------------------------------
 
@@ -204,10 +197,16 @@ bool TEditText::Undo() {
 
 // --- View ---------------------------------------------------------------------------------------
 
-void TEditText::SetCharWidths(const TCharWidths& widths) {
-  widths_ = widths;
-  for (int& w : widths_) w = std::max(1, w);
+void TEditText::SetCharWidths(TCharMeasure measure) {
+  measure_ = std::move(measure);
+  widths_.fill(0);
   ScrollToCaret();
+}
+
+int TEditText::MeasureChar(unsigned char c) const {
+  // A zero advance (control characters in some faces) would make a character unreachable by the
+  // mouse and let the scroll loops run without progress; without a measure every width is 1.
+  return measure_ ? std::max(1, measure_(c)) : 1;
 }
 
 void TEditText::SetViewWidth(int width) {

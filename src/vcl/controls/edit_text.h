@@ -2,14 +2,15 @@
 // selection (anchor + caret), typed and pasted text, deletion, caret movement, single-level undo
 // and the horizontal scroll that keeps the caret in view.
 //
-// It knows no control and no font service: the box hands it the advance width of each of the 256
-// byte values and the width of its text area. Everything it measures walks only the characters
-// in view (plus the ones it scrolls over), so a megabyte of text costs no more per keystroke than
-// the memory move of the edit itself.
+// It knows no control and no font service: the box hands it a measure of the advance width of a
+// byte value, asked once for each value the text shows, and the width of its text area.
+// Everything it measures walks only the characters in view (plus the ones it scrolls over), so a
+// megabyte of text costs no more per keystroke than the memory move of the edit itself.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "vcl/core/types.h"
@@ -18,10 +19,11 @@ namespace vcl {
 
 class TFont;
 
-// Advance width in pixels of each Windows-1251 byte value in one font (at least 1 each).
-using TCharWidths = std::array<int, 256>;
-// The widths of `font`, measured through the backend's font service.
-TCharWidths MeasureCharWidths(const TFont& font);
+// Advance width in pixels of a Windows-1251 byte value in one font.
+using TCharMeasure = std::function<int(unsigned char)>;
+// Measures in `font` through the backend's font service, which holds the font; a character is
+// measured only once a text shows it (measuring loads its glyph).
+TCharMeasure CharMeasureOf(const TFont& font);
 
 class TEditText {
  public:
@@ -84,8 +86,13 @@ class TEditText {
   bool Undo();
 
   // --- View ---------------------------------------------------------------------------------
-  void SetCharWidths(const TCharWidths& widths);
-  int CharWidth(char c) const { return widths_[static_cast<unsigned char>(c)]; }
+  // The widths of another font: each is measured when first needed, at least 1.
+  void SetCharWidths(TCharMeasure measure);
+  int CharWidth(char c) const {
+    int& width = widths_[static_cast<unsigned char>(c)];
+    if (width == 0) width = MeasureChar(static_cast<unsigned char>(c));
+    return width;
+  }
   // The width of the text area in pixels; the caret needs one pixel of it.
   void SetViewWidth(int width);
   int ViewWidth() const { return viewWidth_; }
@@ -126,7 +133,10 @@ class TEditText {
   int caret_ = 0;
   int maxLength_ = 0;
   UndoStep undo_;
-  TCharWidths widths_;
+  int MeasureChar(unsigned char c) const;
+
+  TCharMeasure measure_;
+  mutable std::array<int, 256> widths_{};  // 0: not measured yet
   int viewWidth_ = 0;
   int first_ = 0;
 };
