@@ -165,17 +165,20 @@ std::uint32_t SizedFace::Lookup(char32_t ch) {
   return record;
 }
 
+// Measured and rendered at one load: hinting a glyph costs more than rendering it, and a glyph is
+// measured because its text is about to be drawn.
 std::uint32_t SizedFace::LoadGlyph(unsigned index) {
   Glyph glyph;
   glyph.index = index;
-  if (FT_Load_Glyph(face_, index, kLoadFlags) == 0) glyph.advance = RoundPixels(face_->glyph->advance.x) + boldPixels_;
+  if (FT_Load_Glyph(face_, index, kLoadFlags) == 0) {
+    glyph.advance = RoundPixels(face_->glyph->advance.x) + boldPixels_;
+    RenderLoaded(glyph);
+  }
   glyphs_.push_back(glyph);
   return static_cast<std::uint32_t>(glyphs_.size() - 1);
 }
 
-void SizedFace::Render(Glyph& glyph) {
-  glyph.rendered = true;
-  if (FT_Load_Glyph(face_, glyph.index, kLoadFlags) != 0) return;
+void SizedFace::RenderLoaded(Glyph& glyph) {
   FT_GlyphSlot slot = face_->glyph;
   const bool outline = slot->format == FT_GLYPH_FORMAT_OUTLINE;
   if (outline) {
@@ -256,13 +259,9 @@ long long SizedFace::DrawRun(std::u32string_view text, long long x, int baseline
     return pen;
   for (char32_t ch : text) {
     if (pen - reach_ >= area.right) break;
-    const std::uint32_t record = Lookup(ch);
-    Glyph& glyph = glyphs_[record];
-    // Far left of the clip only the advance matters: such glyphs are never rendered.
-    if (pen + glyph.advance + reach_ > area.left) {
-      if (!glyph.rendered) Render(glyph);
-      if (glyph.width > 0) Blit(glyph, pen, baselineY, colour, target, area);
-    }
+    const Glyph& glyph = glyphs_[Lookup(ch)];
+    // Far left of the clip only the advance matters.
+    if (pen + glyph.advance + reach_ > area.left && glyph.width > 0) Blit(glyph, pen, baselineY, colour, target, area);
     pen += glyph.advance;
   }
   return pen;

@@ -52,7 +52,6 @@ class SizedFace {
   struct Glyph {
     unsigned index = 0;  // in the face
     int advance = 0;
-    bool rendered = false;
     int left = 0;  // bitmap offset from the pen position
     int top = 0;   // rows of the bitmap above the baseline
     int width = 0;
@@ -65,7 +64,8 @@ class SizedFace {
   void ComputeMetrics();
   std::uint32_t Lookup(char32_t ch);
   std::uint32_t LoadGlyph(unsigned index);
-  void Render(Glyph& glyph);
+  // The coverage of the glyph in FreeType's slot, just loaded.
+  void RenderLoaded(Glyph& glyph);
   void Blit(const Glyph& glyph, long long penX, int baselineY, Colour colour, const MutablePixelView& target,
             const Rect& area) const;
 
