@@ -126,6 +126,8 @@ class TEditText {
   int Clamp(int index) const;
   // Width of [from, to), stopping once it exceeds `limit`.
   int WidthOf(int from, int to, int limit) const;
+  // The width of `c` from the measure, at least 1.
+  int MeasureChar(unsigned char c) const;
 
   AnsiString text_;
   std::uint64_t revision_ = 0;
@@ -133,8 +135,6 @@ class TEditText {
   int caret_ = 0;
   int maxLength_ = 0;
   UndoStep undo_;
-  int MeasureChar(unsigned char c) const;
-
   TCharMeasure measure_;
   mutable std::array<int, 256> widths_{};  // 0: not measured yet
   int viewWidth_ = 0;
