@@ -42,14 +42,16 @@ class FontService {
   // the glyph coverage over `target` in the colour (r, g, b). Nothing is drawn outside `clip`.
   virtual void Draw(FontId font, std::u32string_view text, int x, int baselineY, std::uint8_t r, std::uint8_t g,
                     std::uint8_t b, const MutablePixelView& target, const Rect& clip) = 0;
-  // Lets go of what only finding new fonts needs (a font lookup's library and tables). The fonts
-  // opened so far stay as they are; opening another one later takes longer.
+  // Called once the start's windows are drawn. Lets go of what only finding new fonts needs (a
+  // font lookup's library and tables); the fonts opened so far stay as they are, opening another
+  // one later takes longer. A service that remembers its fonts keeps what it drew for the next start.
   virtual void ReleaseLookup() {}
 };
 
 // FreeType + fontconfig, shared by the headless and the X11 backends. With `rememberFiles` the
-// files found are kept in the user's cache folder for the next start, which then needs no
-// fontconfig while nothing about the fonts has changed.
+// files found and the faces drawn are kept in the user's cache folder for the next start, which
+// then needs no fontconfig, and no FreeType for what it drew before, while nothing about the fonts
+// has changed.
 std::unique_ptr<FontService> CreateFreeTypeFontService(bool rememberFiles = false);
 
 }  // namespace platform

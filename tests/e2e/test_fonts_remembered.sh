@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The font files a start found are remembered in the user's cache folder, and the next start
 # takes them from there without loading fontconfig, drawing the same window; a cache written for
-# other fonts (here: a font file changed since) is ignored and written anew.
+# other fonts (here: a font file changed since) is ignored and written anew. The faces the window
+# was drawn with are kept there too: the next start opens no font file at all.
 set -euo pipefail
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -29,10 +30,15 @@ grep -q '^startup font configuration loaded' "$WORK/fonts-first.err" || fail "th
 grep -q $'^MS Sans Serif\t' "$cache" || fail "the window's font is not in $cache: $(cat "$cache")"
 echo "ok: $(grep -c $'\t' "$cache") fonts remembered"
 
-step "the next start takes them from the cache: no fontconfig, the same window"
+[[ -s $XDG_CACHE_HOME/baudora/faces ]] || fail "the faces drawn were not kept"
+
+step "the next start takes them from the cache: no fontconfig, no font file, the same window"
 one_start fonts-second
 if grep -q '^startup font configuration loaded' "$WORK/fonts-second.err"; then
   fail "the second start loaded fontconfig"
+fi
+if grep -q '^startup font file opened' "$WORK/fonts-second.err"; then
+  fail "the second start opened a font file instead of drawing from the kept faces"
 fi
 cmp -s <(convert "$OUT/fonts-first.png" rgb:-) <(convert "$OUT/fonts-second.png" rgb:-) ||
   fail "the window looks different when its fonts come from the cache"

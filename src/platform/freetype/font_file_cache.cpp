@@ -1,15 +1,11 @@
 #include "platform/freetype/font_file_cache.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <charconv>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
+
+#include "platform/freetype/cache_file.h"
 
 namespace platform::freetype {
 namespace {
@@ -20,24 +16,6 @@ constexpr std::size_t kMaxFileSize = 64 * 1024;
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
-}
-
-// A folder of the user's: the XDG variable, else HOME/fallback; empty without either.
-std::string UserFolder(const char* xdgVariable, const char* fallback) {
-  const std::string xdg = Env(xdgVariable);
-  if (!xdg.empty() && xdg.front() == '/') return xdg;
-  const std::string home = Env("HOME");
-  if (home.empty()) return "";
-  return home + "/" + fallback;
-}
-
-// Size and modification time of a file or folder; "-" when it is not there.
-std::string FileStamp(const std::string& path) {
-  struct stat info {};
-  if (path.empty() || stat(path.c_str(), &info) != 0) return "-";
-  return std::to_string(static_cast<long long>(info.st_size)) + ":" +
-         std::to_string(static_cast<long long>(info.st_mtim.tv_sec)) + "." +
-         std::to_string(static_cast<long long>(info.st_mtim.tv_nsec));
 }
 
 std::vector<std::string> Split(const std::string& line, char separator) {
@@ -69,10 +47,7 @@ bool Storable(const std::string& text) { return text.find_first_of("\t\n\r") == 
 
 }  // namespace
 
-std::string FontFileCache::DefaultPath() {
-  const std::string folder = UserFolder("XDG_CACHE_HOME", ".cache");
-  return folder.empty() ? "" : folder + "/baudora/fonts";
-}
+std::string FontFileCache::DefaultPath() { return CacheFilePath("fonts"); }
 
 std::string FontFileCache::Stamp() {
   std::string stamp;
@@ -108,18 +83,10 @@ std::string FontFileCache::Stamp() {
 bool FontFileCache::Load(const std::string& path) {
   entries_.clear();
   changed_ = false;
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (!in) return false;
-  // Read as it comes: the file is a few hundred bytes, and a buffer of the largest size allowed
-  // would be pages of memory written at every start.
-  std::string text;
-  char chunk[4096];
-  std::size_t got = 0;
-  while (text.size() <= kMaxFileSize && (got = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, got);
-  std::fclose(in);
-  if (text.size() > kMaxFileSize) return false;
+  const std::optional<std::string> text = ReadCacheFile(path, kMaxFileSize);
+  if (!text) return false;
 
-  std::vector<std::string> lines = Split(text, '\n');
+  std::vector<std::string> lines = Split(*text, '\n');
   if (!lines.empty() && lines.back().empty()) lines.pop_back();
   if (lines.size() < 2 || lines[0] != kHeader || lines[1] != "stamp\t" + Stamp()) return false;
   std::map<Key, Stored> entries;
@@ -156,9 +123,6 @@ void FontFileCache::Remember(const Key& key, const Entry& entry) {
 }
 
 bool FontFileCache::Save(const std::string& path) {
-  if (path.empty()) return false;
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
   std::ostringstream out;
   out << kHeader << "\nstamp\t" << Stamp() << "\n";
   for (const auto& [key, stored] : entries_) {
@@ -167,20 +131,7 @@ bool FontFileCache::Save(const std::string& path) {
         << s.index << '\t' << s.syntheticBold << '\t' << s.syntheticItalic << '\t' << stored.entry.fitDesignWidths
         << '\t' << stored.fileStamp << '\n';
   }
-  // Another start may save at the same time: each writes its own file and the last rename wins.
-  const std::string temporary = path + ".tmp." + std::to_string(static_cast<long long>(getpid()));
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file << out.str();
-    if (!file.flush()) {
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
+  if (!ReplaceCacheFile(path, out.str())) return false;
   changed_ = false;
   return true;
 }

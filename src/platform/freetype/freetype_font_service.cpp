@@ -1,8 +1,5 @@
 #include "platform/freetype/freetype_font_service.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -67,8 +64,7 @@ long long DrawNullRun(std::u32string_view text, long long x, int baselineY, Colo
 }  // namespace
 
 FreeTypeFontService::FreeTypeFontService(FontServiceOptions options) : options_(std::move(options)) {
-  FT_Library library = nullptr;
-  if (FT_Init_FreeType(&library) == 0) library_ = library;
+  if (!options_.snapshotFile.empty()) snapshots_ = FaceSnapshotFile::Load(options_.snapshotFile);
   // With the files of the last start still valid, fontconfig is loaded only if a font not among
   // them is asked for.
   const bool remembered = !options_.cacheFile.empty() && cache_.Load(options_.cacheFile);
@@ -78,9 +74,8 @@ FreeTypeFontService::FreeTypeFontService(FontServiceOptions options) : options_(
 
 FreeTypeFontService::~FreeTypeFontService() {
   fonts_.clear();
-  faces_.clear();  // every FT_Face before its library
+  faces_.clear();  // every face before the library
   matcher_.reset();
-  if (library_) FT_Done_FreeType(library_);
 }
 
 FontId FreeTypeFontService::Open(const FontRequest& request) {
@@ -131,7 +126,17 @@ SizedFace* FreeTypeFontService::OpenFace(const FaceSource& source, int pixelHeig
     if (face->PixelHeight() == pixelHeight && face->FitsDesignWidths() == fitDesignWidths &&
         SameSource(face->Source(), source))
       return face.get();
-  std::unique_ptr<SizedFace> face = SizedFace::Open(library_, source, pixelHeight, fitDesignWidths);
+  std::unique_ptr<SizedFace> face;
+  const auto kept = std::find_if(snapshots_.begin(), snapshots_.end(), [&](const FaceSnapshot& snapshot) {
+    return snapshot.pixelHeight == pixelHeight && snapshot.fitDesignWidths == fitDesignWidths &&
+           SameSource(snapshot.source, source);
+  });
+  if (kept != snapshots_.end()) {
+    face = SizedFace::Restore(library_, std::move(*kept));
+    snapshots_.erase(kept);
+  } else {
+    face = SizedFace::Open(library_, source, pixelHeight, fitDesignWidths);
+  }
   if (!face) return nullptr;
   faces_.push_back(std::move(face));
   return faces_.back().get();
@@ -139,7 +144,21 @@ SizedFace* FreeTypeFontService::OpenFace(const FaceSource& source, int pixelHeig
 
 void FreeTypeFontService::ReleaseLookup() {
   if (cache_.Changed()) cache_.Save(options_.cacheFile);
+  SaveSnapshot();
   if (matcher_) matcher_->Release();
+}
+
+// The faces opened so far are what the next start will draw its first frame with; those it has
+// not opened (yet) are left out.
+void FreeTypeFontService::SaveSnapshot() {
+  if (options_.snapshotFile.empty()) return;
+  if (std::none_of(faces_.begin(), faces_.end(), [](const auto& face) { return face->Intact() && face->Unsaved(); }))
+    return;
+  std::vector<FaceSnapshot> snapshots;
+  for (const auto& face : faces_)
+    if (face->Intact()) snapshots.push_back(face->Snapshot());
+  if (!FaceSnapshotFile::Save(options_.snapshotFile, snapshots)) return;
+  for (const auto& face : faces_) face->MarkSaved();
 }
 
 const FreeTypeFontService::Font& FreeTypeFontService::Get(FontId font) const {
@@ -187,7 +206,10 @@ namespace platform {
 
 std::unique_ptr<FontService> CreateFreeTypeFontService(bool rememberFiles) {
   freetype::FontServiceOptions options;
-  if (rememberFiles) options.cacheFile = freetype::FontFileCache::DefaultPath();
+  if (rememberFiles) {
+    options.cacheFile = freetype::FontFileCache::DefaultPath();
+    options.snapshotFile = freetype::FaceSnapshotFile::DefaultPath();
+  }
   return std::make_unique<freetype::FreeTypeFontService>(std::move(options));
 }
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "platform/font_service.h"
+#include "platform/freetype/face_snapshot.h"
 #include "platform/freetype/face_source.h"
 #include "platform/freetype/font_file_cache.h"
-
-struct FT_LibraryRec_;
+#include "platform/freetype/freetype_library.h"
 
 namespace platform::freetype {
 
@@ -32,6 +32,8 @@ struct FontServiceOptions {
   std::string lastResortPath = kLastResortFontPath;
   // Where the files found are remembered between starts (font_file_cache.h); empty: nowhere.
   std::string cacheFile;
+  // Where the faces drawn by a start are kept for the next (face_snapshot.h); empty: nowhere.
+  std::string snapshotFile;
 };
 
 class FreeTypeFontService final : public FontService {
@@ -61,9 +63,11 @@ class FreeTypeFontService final : public FontService {
   SizedFace* FindFace(const FontRequest& request);
   SizedFace* LookUpFace(const FontRequest& request);
   SizedFace* OpenFace(const FaceSource& source, int pixelHeight, bool fitDesignWidths);
+  void SaveSnapshot();
 
   FontServiceOptions options_;
-  FT_LibraryRec_* library_ = nullptr;
+  FreeTypeLibrary library_;
+  std::vector<FaceSnapshot> snapshots_;  // kept from the last start, not opened yet
   std::unique_ptr<FontconfigMatcher> matcher_;
   FontFileCache cache_;
   std::vector<std::unique_ptr<SizedFace>> faces_;

@@ -29,6 +29,13 @@ class IndexMap {
     Place(key, value);
   }
 
+  // Calls f(key, value) for every entry, in no particular order.
+  template <typename F>
+  void ForEach(F f) const {
+    for (const Slot& slot : slots_)
+      if (slot.key != kEmptyKey) f(slot.key, slot.value);
+  }
+
  private:
   struct Slot {
     std::uint32_t key;

@@ -13,6 +13,8 @@
 
 #include "platform/freetype/design_widths.h"
 #include "platform/freetype/file_stream.h"
+#include "platform/freetype/freetype_library.h"
+#include "runtime/startup_trace.h"
 
 namespace platform::freetype {
 namespace {
@@ -53,55 +55,96 @@ std::vector<long> ReferenceWidths(FT_Face face) {
 
 }  // namespace
 
-std::unique_ptr<SizedFace> SizedFace::Open(FT_LibraryRec_* library, const FaceSource& source, int pixelHeight,
+std::unique_ptr<SizedFace> SizedFace::Open(FreeTypeLibrary& library, const FaceSource& source, int pixelHeight,
                                            bool fitDesignWidths) {
-  if (!library || source.path.empty()) return nullptr;
-  std::unique_ptr<FileStream> file = FileStream::Open(source.path);
-  if (!file) return nullptr;
-  FT_Open_Args args{};
-  args.flags = FT_OPEN_STREAM;
-  args.stream = file->Stream();
-  FT_Face face = nullptr;
-  if (FT_Open_Face(library, &args, source.index, &face) != 0) return nullptr;
-  if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 && face->num_charmaps > 0)
-    FT_Set_Charmap(face, face->charmaps[0]);
-
-  bool sized = false;
-  int glyphHeight = pixelHeight;
-  if (FT_IS_SCALABLE(face)) {
-    if (fitDesignWidths) {
-      glyphHeight = FittingGlyphHeight(pixelHeight, (face->style_flags & FT_STYLE_FLAG_BOLD) != 0, face->units_per_EM,
-                                       ReferenceWidths(face));
-    }
-    sized = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(glyphHeight)) == 0;
-  } else if (face->num_fixed_sizes > 0) {
-    // A bitmap font: take the strike nearest to the wanted height.
-    int best = 0;
-    for (int i = 1; i < face->num_fixed_sizes; ++i)
-      if (std::abs(face->available_sizes[i].y_ppem / 64 - pixelHeight) <
-          std::abs(face->available_sizes[best].y_ppem / 64 - pixelHeight))
-        best = i;
-    sized = FT_Select_Size(face, best) == 0;
-  }
-  if (!sized) {
-    FT_Done_Face(face);
-    return nullptr;
-  }
-
-  std::unique_ptr<SizedFace> sizedFace(new SizedFace(std::move(file), face, source, pixelHeight, fitDesignWidths));
+  if (source.path.empty()) return nullptr;
+  std::unique_ptr<SizedFace> sizedFace(new SizedFace(library, source, pixelHeight, fitDesignWidths));
+  if (!sizedFace->OpenFile()) return nullptr;
   sizedFace->ComputeMetrics();
   return sizedFace;
 }
 
-SizedFace::SizedFace(std::unique_ptr<FileStream> file, FT_FaceRec_* face, const FaceSource& source, int pixelHeight,
-                     bool fitDesignWidths)
-    : file_(std::move(file)),
-      face_(face),
-      source_(source),
-      pixelHeight_(pixelHeight),
-      fitDesignWidths_(fitDesignWidths) {}
+std::unique_ptr<SizedFace> SizedFace::Restore(FreeTypeLibrary& library, FaceSnapshot snapshot) {
+  std::unique_ptr<SizedFace> face(
+      new SizedFace(library, snapshot.source, snapshot.pixelHeight, snapshot.fitDesignWidths));
+  face->glyphHeight_ = snapshot.glyphHeight;
+  face->metrics_ = snapshot.metrics;
+  face->underlineOffset_ = snapshot.underlineOffset;
+  face->strikeOutOffset_ = snapshot.strikeOutOffset;
+  face->boldPixels_ = snapshot.boldPixels;
+  face->reach_ = snapshot.reach;
+  face->missingGlyph_ = snapshot.missingGlyph;
+  std::size_t offset = 0;
+  face->glyphs_.reserve(snapshot.glyphs.size());
+  for (const FaceSnapshot::Glyph& g : snapshot.glyphs) {
+    face->glyphs_.push_back(Glyph{g.index, g.advance, g.left, g.top, g.width, g.rows, offset});
+    offset += static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.rows);
+  }
+  face->coverage_ = std::move(snapshot.coverage);
+  face->coverage_.resize(offset);  // a snapshot that lacks some coverage draws blanks, not garbage
+  for (std::size_t record = face->glyphs_.size(); record-- > 0;)
+    face->byGlyphIndex_.Insert(face->glyphs_[record].index, static_cast<std::uint32_t>(record));
+  for (const auto& [ch, record] : snapshot.chars) {
+    if (record >= face->glyphs_.size()) continue;
+    if (ch < kDirectChars)
+      face->directChars_[ch] = record;
+    else
+      face->byChar_.Insert(static_cast<std::uint32_t>(ch), record);
+  }
+  return face;
+}
 
-SizedFace::~SizedFace() { FT_Done_Face(face_); }
+SizedFace::SizedFace(FreeTypeLibrary& library, const FaceSource& source, int pixelHeight, bool fitDesignWidths)
+    : library_(library), source_(source), pixelHeight_(pixelHeight), fitDesignWidths_(fitDesignWidths) {}
+
+SizedFace::~SizedFace() {
+  if (face_) FT_Done_Face(face_);
+}
+
+bool SizedFace::OpenFile() {
+  if (face_) return true;
+  if (fileFailed_) return false;
+  fileFailed_ = true;  // until it has worked
+  FT_Library library = library_.Get();
+  if (!library) return false;
+  std::unique_ptr<FileStream> file = FileStream::Open(source_.path);
+  if (!file) return false;
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = file->Stream();
+  FT_Face face = nullptr;
+  if (FT_Open_Face(library, &args, source_.index, &face) != 0) return false;
+  if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 && face->num_charmaps > 0)
+    FT_Set_Charmap(face, face->charmaps[0]);
+
+  bool sized = false;
+  if (FT_IS_SCALABLE(face)) {
+    if (glyphHeight_ == 0) {
+      glyphHeight_ = fitDesignWidths_ ? FittingGlyphHeight(pixelHeight_, (face->style_flags & FT_STYLE_FLAG_BOLD) != 0,
+                                                           face->units_per_EM, ReferenceWidths(face))
+                                      : pixelHeight_;
+    }
+    sized = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(glyphHeight_)) == 0;
+  } else if (face->num_fixed_sizes > 0) {
+    // A bitmap font: take the strike nearest to the wanted height.
+    int best = 0;
+    for (int i = 1; i < face->num_fixed_sizes; ++i)
+      if (std::abs(face->available_sizes[i].y_ppem / 64 - pixelHeight_) <
+          std::abs(face->available_sizes[best].y_ppem / 64 - pixelHeight_))
+        best = i;
+    sized = FT_Select_Size(face, best) == 0;
+    if (glyphHeight_ == 0) glyphHeight_ = pixelHeight_;
+  }
+  if (!sized) {
+    FT_Done_Face(face);
+    return false;
+  }
+  file_ = std::move(file);
+  face_ = face;
+  fileFailed_ = false;
+  startup_trace::Mark("font file opened");
+  return true;
+}
 
 void SizedFace::ComputeMetrics() {
   const FT_Size_Metrics& size = face_->size->metrics;
@@ -151,8 +194,12 @@ std::uint32_t SizedFace::Lookup(char32_t ch) {
   const std::uint32_t code = ch > 0x10FFFF ? 0xFFFDu : static_cast<std::uint32_t>(ch);
   std::uint32_t record = code < kDirectChars ? IndexMap::kNone : byChar_.Find(code);
   if (record != IndexMap::kNone) return record;
-  unsigned index = FT_Get_Char_Index(face_, code);
-  if (index == 0) index = missingGlyph_;
+  ++lookups_;
+  unsigned index = missingGlyph_;
+  if (OpenFile()) {
+    index = FT_Get_Char_Index(face_, code);
+    if (index == 0) index = missingGlyph_;
+  }
   record = byGlyphIndex_.Find(index);
   if (record == IndexMap::kNone) {
     record = LoadGlyph(index);
@@ -170,12 +217,37 @@ std::uint32_t SizedFace::Lookup(char32_t ch) {
 std::uint32_t SizedFace::LoadGlyph(unsigned index) {
   Glyph glyph;
   glyph.index = index;
-  if (FT_Load_Glyph(face_, index, kLoadFlags) == 0) {
+  if (face_ && FT_Load_Glyph(face_, index, kLoadFlags) == 0) {
     glyph.advance = RoundPixels(face_->glyph->advance.x) + boldPixels_;
     RenderLoaded(glyph);
   }
   glyphs_.push_back(glyph);
   return static_cast<std::uint32_t>(glyphs_.size() - 1);
+}
+
+FaceSnapshot SizedFace::Snapshot() const {
+  FaceSnapshot snapshot;
+  snapshot.source = source_;
+  snapshot.pixelHeight = pixelHeight_;
+  snapshot.fitDesignWidths = fitDesignWidths_;
+  snapshot.glyphHeight = glyphHeight_;
+  snapshot.metrics = metrics_;
+  snapshot.underlineOffset = underlineOffset_;
+  snapshot.strikeOutOffset = strikeOutOffset_;
+  snapshot.boldPixels = boldPixels_;
+  snapshot.reach = reach_;
+  snapshot.missingGlyph = missingGlyph_;
+  snapshot.glyphs.reserve(glyphs_.size());
+  for (const Glyph& g : glyphs_) {
+    snapshot.glyphs.push_back({g.index, g.advance, g.left, g.top, g.width, g.rows});
+    const auto from = coverage_.begin() + static_cast<std::ptrdiff_t>(g.offset);
+    snapshot.coverage.insert(snapshot.coverage.end(), from,
+                             from + static_cast<std::ptrdiff_t>(g.width) * static_cast<std::ptrdiff_t>(g.rows));
+  }
+  for (std::uint32_t ch = 0; ch < kDirectChars; ++ch)
+    if (directChars_[ch] != IndexMap::kNone) snapshot.chars.emplace_back(ch, directChars_[ch]);
+  byChar_.ForEach([&](std::uint32_t ch, std::uint32_t record) { snapshot.chars.emplace_back(ch, record); });
+  return snapshot;
 }
 
 void SizedFace::RenderLoaded(Glyph& glyph) {

@@ -1,7 +1,8 @@
 // One font file opened at one pixel size, with the styles it must make up, and a cache of glyph
 // advances and rendered coverage so that repainting text costs lookups, not FreeType calls. A face
 // that stands in for the one a layout was made with may draw its glyphs smaller than the size
-// (design_widths.h); its line stays that of the size.
+// (design_widths.h); its line stays that of the size. A face restored from the last start's
+// snapshot (face_snapshot.h) opens its font file only for a character it has no glyph for.
 #pragma once
 
 #include <cstddef>
@@ -11,24 +12,29 @@
 #include <vector>
 
 #include "platform/font_service.h"
+#include "platform/freetype/face_snapshot.h"
 #include "platform/freetype/face_source.h"
 #include "platform/freetype/index_map.h"
 #include "platform/freetype/pixel_blend.h"
 #include "platform/geometry.h"
 
-struct FT_LibraryRec_;
 struct FT_FaceRec_;
 
 namespace platform::freetype {
 
 class FileStream;
+class FreeTypeLibrary;
 
 class SizedFace {
  public:
   // nullptr when the file cannot be read or has no usable size. With `fitDesignWidths`, a scalable
-  // face wider than the design face draws its glyphs at the height where it is not.
-  static std::unique_ptr<SizedFace> Open(FT_LibraryRec_* library, const FaceSource& source, int pixelHeight,
+  // face wider than the design face draws its glyphs at the height where it is not. The library
+  // must outlive the face.
+  static std::unique_ptr<SizedFace> Open(FreeTypeLibrary& library, const FaceSource& source, int pixelHeight,
                                          bool fitDesignWidths);
+  // The face as a snapshot kept it. Should its file fail to open later, characters it has not
+  // seen take its missing-character glyph, or nothing.
+  static std::unique_ptr<SizedFace> Restore(FreeTypeLibrary& library, FaceSnapshot snapshot);
   ~SizedFace();
   SizedFace(const SizedFace&) = delete;
   SizedFace& operator=(const SizedFace&) = delete;
@@ -41,6 +47,15 @@ class SizedFace {
   int StrikeOutOffset() const { return strikeOutOffset_; }  // rows above the baseline
 
   int Advance(char32_t ch) { return glyphs_[Lookup(ch)].advance; }
+
+  // What the face has measured and rendered so far.
+  FaceSnapshot Snapshot() const;
+  // Whether characters were looked up in the font file since it was opened or restored, or since
+  // MarkSaved.
+  bool Unsaved() const { return lookups_ > 0; }
+  void MarkSaved() { lookups_ = 0; }
+  // False once the file has failed to open: what the face gave since is none of its glyphs.
+  bool Intact() const { return !fileFailed_; }
 
   // Draws glyphs from pen position x; `area` is the clip already limited to the target.
   // Returns the pen position where drawing ended: after the text, or somewhere at or beyond
@@ -59,8 +74,10 @@ class SizedFace {
     std::size_t offset = 0;  // of the coverage in coverage_
   };
 
-  SizedFace(std::unique_ptr<FileStream> file, FT_FaceRec_* face, const FaceSource& source, int pixelHeight,
-            bool fitDesignWidths);
+  SizedFace(FreeTypeLibrary& library, const FaceSource& source, int pixelHeight, bool fitDesignWidths);
+  // Opens the font file at the glyph height (working it out on the first open); false when it
+  // cannot, then and at every later call.
+  bool OpenFile();
   void ComputeMetrics();
   std::uint32_t Lookup(char32_t ch);
   std::uint32_t LoadGlyph(unsigned index);
@@ -69,11 +86,15 @@ class SizedFace {
   void Blit(const Glyph& glyph, long long penX, int baselineY, Colour colour, const MutablePixelView& target,
             const Rect& area) const;
 
+  FreeTypeLibrary& library_;
   std::unique_ptr<FileStream> file_;  // read by the face, so freed after it
-  FT_FaceRec_* face_;
+  FT_FaceRec_* face_ = nullptr;       // nullptr until the file is opened
+  bool fileFailed_ = false;
   FaceSource source_;
   int pixelHeight_;
   bool fitDesignWidths_;
+  int glyphHeight_ = 0;  // 0 until known
+  std::size_t lookups_ = 0;
   int boldPixels_ = 0;  // extra stroke width and advance of a made-up bold
   int reach_ = 0;       // how far ink may lie outside the glyph's advance
   unsigned missingGlyph_ = 0;

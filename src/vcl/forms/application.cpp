@@ -48,7 +48,8 @@ void TApplication::Initialize() {
 void TApplication::SetTitle(const AnsiString& title) { title_ = title; }
 
 void TApplication::Run() {
-  // The forms of the start have opened their fonts; another font is rare from here on.
+  // Once the forms of the start are drawn, their fonts are open; another font is rare from here on.
+  FlushWindows();
   platform::Current().Fonts().ReleaseLookup();
   while (!terminated_) HandleMessage();
 }

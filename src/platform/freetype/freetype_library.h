@@ -1,0 +1,29 @@
+// FreeType's library instance, made when the first face is opened: a start that draws only from
+// the faces kept from the last one (face_snapshot.h) needs none.
+#pragma once
+
+#include <string>
+
+struct FT_LibraryRec_;
+
+namespace platform::freetype {
+
+class FreeTypeLibrary {
+ public:
+  FreeTypeLibrary() = default;
+  ~FreeTypeLibrary();
+  FreeTypeLibrary(const FreeTypeLibrary&) = delete;
+  FreeTypeLibrary& operator=(const FreeTypeLibrary&) = delete;
+
+  // nullptr when FreeType cannot be initialised (then it is not tried again).
+  FT_LibraryRec_* Get();
+
+  // The file FreeType is loaded from: with the program's own, what a glyph's pixels depend on.
+  static std::string File();
+
+ private:
+  FT_LibraryRec_* library_ = nullptr;
+  bool tried_ = false;
+};
+
+}  // namespace platform::freetype
