@@ -1,9 +1,11 @@
 # The Debian package, made by CPack from the install rules:
 #   cmake --build <build> --target package   ->   <build>/baudora_<version>-1_<arch>.deb
 # Its dependencies are computed from the program's libraries (dpkg-shlibdeps), but for fontconfig,
-# which the program loads while it finds its fonts and lets go afterwards, and for the fonts: the
-# window is laid out for the widths of Liberation Sans, which the older fonts-liberation and Arimo
-# (fonts-croscore) have too. Without any of them another sans face is drawn smaller to fit.
+# which the program loads while it finds its fonts and lets go afterwards, for FreeType, which it
+# loads when it first opens a font file (a start drawn from the faces kept by the last one never
+# does), and for the fonts: the window is laid out for the widths of Liberation Sans, which the
+# older fonts-liberation and Arimo (fonts-croscore) have too. Without any of them another sans face
+# is drawn smaller to fit.
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "baudora")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
@@ -16,7 +18,7 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION "electronics")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfontconfig1, fonts-liberation2 | fonts-liberation | fonts-croscore")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfontconfig1, libfreetype6, fonts-liberation2 | fonts-liberation | fonts-croscore")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The title's link hands the help page to xdg-open. About's icon and balloon talk to the session
 # bus through libsystemd, which the program loads when About is first used (so dpkg-shlibdeps

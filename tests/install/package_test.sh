@@ -32,8 +32,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 # Computed from the libraries the program links, so the X library must be among them.
 [[ $depends == *libx11-6* && $depends == *libc6* ]] || fail "Depends does not name the program's libraries"
-# fontconfig is loaded at run time (dlopen), where dpkg-shlibdeps cannot see it.
+# fontconfig and FreeType are loaded at run time (dlopen), where dpkg-shlibdeps cannot see them.
 [[ $depends == *libfontconfig1* ]] || fail "Depends does not name libfontconfig1, which finds the fonts"
+[[ $depends == *libfreetype6* ]] || fail "Depends does not name libfreetype6, which draws the text"
 # The window is laid out for Liberation Sans's widths: that face, or one with its widths.
 fonts="fonts-liberation2 | fonts-liberation | fonts-croscore"
 [[ $depends == *"$fonts"* ]] || fail "Depends does not ask for Liberation Sans or a face with its widths ($fonts)"

@@ -166,9 +166,10 @@ TEST_F(FaceSnapshotTest, AStaleOrDamagedFileGivesNoFaces) {
       {"drawn by another build of the program",
        [this] {
          std::string bytes = ReadAll(snapshot_);
-         const std::size_t at = bytes.find(FaceSnapshotFile::RendererStamp());
+         const std::string program = fs::read_symlink("/proc/self/exe").string() + "=";
+         const std::size_t at = bytes.find(program);
          ASSERT_NE(at, std::string::npos);
-         const std::size_t digit = bytes.find('=', at) + 1;  // of the program's size
+         const std::size_t digit = at + program.size();  // of the program's size
          bytes[digit] = bytes[digit] == '1' ? '2' : '1';
          std::ofstream(snapshot_, std::ios::binary | std::ios::trunc) << bytes;
        }},

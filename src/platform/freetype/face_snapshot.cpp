@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -179,17 +180,20 @@ std::string ThisProgram() {
 
 std::string FaceSnapshotFile::DefaultPath() { return CacheFilePath("faces"); }
 
-std::string FaceSnapshotFile::RendererStamp() {
+std::string FaceSnapshotFile::RendererStamp(const std::string& freetypeFile) {
   const std::string program = ThisProgram();
-  const std::string freetype = FreeTypeLibrary::File();
-  return program + "=" + FileStamp(program) + ";" + freetype + "=" + FileStamp(freetype);
+  const char* libraryPath = std::getenv("LD_LIBRARY_PATH");
+  return program + "=" + FileStamp(program) + ";" + freetypeFile + "=" + FileStamp(freetypeFile) +
+         ";LD_LIBRARY_PATH=" + (libraryPath ? libraryPath : "") + ";/etc/ld.so.cache=" + FileStamp("/etc/ld.so.cache");
 }
 
 std::vector<FaceSnapshot> FaceSnapshotFile::Load(const std::string& path) {
   const std::optional<std::string> text = ReadCacheFile(path, kMaxFileSize);
   if (!text || text->compare(0, sizeof kMagic - 1, kMagic) != 0) return {};
   Reader r(std::string_view(*text).substr(sizeof kMagic - 1));
-  if (r.String() != RendererStamp()) return {};
+  // FreeType is not loaded yet: its file is the one that drew the glyphs, unless anything changed.
+  const std::string freetypeFile = r.String();
+  if (freetypeFile.empty() || r.String() != RendererStamp(freetypeFile)) return {};
   const std::uint32_t count = r.U32();
   if (!r.Ok() || count > kMaxGlyphs) return {};
   std::vector<FaceSnapshot> faces;
@@ -204,9 +208,12 @@ std::vector<FaceSnapshot> FaceSnapshotFile::Load(const std::string& path) {
 }
 
 bool FaceSnapshotFile::Save(const std::string& path, const std::vector<FaceSnapshot>& faces) {
+  const std::string freetypeFile = FreeTypeLibrary::File();
+  if (freetypeFile.empty()) return false;  // nothing was drawn by it
   Writer w;
   w.Bytes(kMagic, sizeof kMagic - 1);
-  w.String(RendererStamp());
+  w.String(freetypeFile);
+  w.String(RendererStamp(freetypeFile));
   w.U32(static_cast<std::uint32_t>(faces.size()));
   for (const FaceSnapshot& face : faces) WriteFace(w, face);
   return ReplaceCacheFile(path, w.Text());

@@ -54,8 +54,9 @@ class FaceSnapshotFile {
   // Replaces the file with these faces; false when it could not be written.
   static bool Save(const std::string& path, const std::vector<FaceSnapshot>& faces);
 
-  // What drew the glyphs: the files of this program and of FreeType, with their sizes and times.
-  static std::string RendererStamp();
+  // What drew the glyphs: the files of this program and of FreeType (as loaded from
+  // `freetypeFile`), with their sizes and times, and what decides where the loader finds FreeType.
+  static std::string RendererStamp(const std::string& freetypeFile);
 };
 
 }  // namespace platform::freetype

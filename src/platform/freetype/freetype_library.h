@@ -1,5 +1,5 @@
 // FreeType's library instance, made when the first face is opened: a start that draws only from
-// the faces kept from the last one (face_snapshot.h) needs none.
+// the faces kept from the last one (face_snapshot.h) needs none, and does not even load FreeType.
 #pragma once
 
 #include <string>
@@ -18,7 +18,7 @@ class FreeTypeLibrary {
   // nullptr when FreeType cannot be initialised (then it is not tried again).
   FT_LibraryRec_* Get();
 
-  // The file FreeType is loaded from: with the program's own, what a glyph's pixels depend on.
+  // The file FreeType was loaded from; empty while it is not loaded.
   static std::string File();
 
  private:
