@@ -7,6 +7,9 @@
 # SHOWN_SECONDS (how long wake-ups are counted while a hint or the tray icon shows, default 3:
 # both go by themselves after 5 s).
 #
+# Baudora's runs are starts with its cache folder filled by a first start (a private folder; the
+# first start's map is shown apart).
+#
 # For each program: time from the exec to the first map of its window and to its first complete
 # frame (the drawing has covered the whole window), resident memory once it is up (and, for
 # Baudora, the fade has ended) as RSS and PSS, and context switches while it sits idle (the last
@@ -75,14 +78,13 @@ wakeups() {
 start() {
   local name=$1 run=$2
   shift 2
-  local report=$work/watch.$name.$run line="" tries
+  local report=$work/watch.$name.$run line=""
+  # The report comes through a pipe that the shell waits on: polling for it would fork while the
+  # program starts, on the processors it starts on.
+  mkfifo "$report"
   "$work/startup_watch" run "$@" >"$report" 2>"$work/$name.err" &
   WATCH_PID=$!
-  for ((tries = 0; tries < 600; ++tries)); do
-    line=$(cat "$report" 2>/dev/null || true)
-    [[ -n $line ]] && break
-    sleep 0.05
-  done
+  read -r -t 30 line <"$report" || true
   [[ -n $line ]] || { echo "$name did not come up" >&2; cat "$work/$name.err" >&2; exit 1; }
   read -r PID MAP FRAME FULL END EXEC_AT <<<"$line"
   PID=${PID#*=} MAP=${MAP#*=} FRAME=${FRAME#*=} FULL=${FULL#*=} END=${END#*=} EXEC_AT=${EXEC_AT#*=}
@@ -138,6 +140,11 @@ fi
 unset LANGUAGE
 
 export BAUDORA_STARTUP_TRACE=1
+# Baudora keeps the font files it found and the faces it drew in the user's cache folder: a
+# private one here. Its first start, with nothing kept, is measured apart; the runs are the starts
+# of a user who has started it before.
+export XDG_CACHE_HOME=$work/cache
+measure baudora-first 0 "$baudora"
 for ((run = 1; run <= runs; ++run)); do
   measure baudora "$run" "$baudora"
   measure xcalc "$run" xcalc
@@ -275,6 +282,8 @@ row "exec to first map, ms" "$b_map ($(range baudora 1))" "$x_map ($(range xcalc
   "$(ratio "$b_map" "$x_map")" "<= 0.5x xcalc: $(yes_no "$b_map <= 0.5 * $x_map")"
 row "exec to first complete frame, ms" "$b_frame ($(range baudora 2))" "$x_frame ($(range xcalc 2))" \
   "$f_frame ($(range floor 2))" "$(ratio "$b_frame" "$x_frame")" "-"
+row "first start ever, map, ms" "$(median baudora-first 1)" "-" "-" \
+  "$(ratio "$(median baudora-first 1)" "$x_map")" "-"
 row "exec to end of fade (230), ms" "$b_end ($(range baudora 3))" "-" "-" "-" "-"
 row "fade, map to opacity 255, ms" "$b_fade ($(range baudora 7))" "-" "-" "$(ratio "$fade_ratio" 1)" \
   "231 x sleep(1 ms) (= $fade_target ms) +-5%: $(yes_no "$fade_ratio >= 0.95 && $fade_ratio <= 1.05")"
