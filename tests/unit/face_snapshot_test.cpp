@@ -155,6 +155,22 @@ TEST_F(FaceSnapshotTest, CharactersNewToARestoredFaceAreTheFileGlyphsAndAreKeptT
   EXPECT_TRUE(Render(next, Request(14, true), kUnseen) == expected);
 }
 
+// A start at another size adds its faces; the faces it did not use stay for the starts that do.
+TEST_F(FaceSnapshotTest, FacesOfOtherSizesStayInTheFile) {
+  const std::vector<Rendering> cold = ColdStart();
+  Rendering large;
+  {
+    FreeTypeFontService fonts(Options());
+    large = Render(fonts, Request(20, false), kSeen);
+    fonts.ReleaseLookup();
+  }
+  EXPECT_EQ(FaceSnapshotFile::Load(snapshot_).size(), 3u);
+  SpoilFontKeepingItsStamp();
+  FreeTypeFontService fonts(Options());
+  EXPECT_TRUE(Render(fonts, Request(14, true), kSeen) == cold[1]);
+  EXPECT_TRUE(Render(fonts, Request(20, false), kSeen) == large);
+}
+
 TEST_F(FaceSnapshotTest, AStaleOrDamagedFileGivesNoFaces) {
   struct Case {
     const char* what;

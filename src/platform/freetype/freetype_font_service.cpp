@@ -148,8 +148,8 @@ void FreeTypeFontService::ReleaseLookup() {
   if (matcher_) matcher_->Release();
 }
 
-// The faces opened so far are what the next start will draw its first frame with; those it has
-// not opened (yet) are left out.
+// The faces opened so far are what the next start will draw its first frame with. Those of the
+// file that this start did not open stay in it: a start at another size (another dpi) needs them.
 void FreeTypeFontService::SaveSnapshot() {
   if (options_.snapshotFile.empty()) return;
   if (std::none_of(faces_.begin(), faces_.end(), [](const auto& face) { return face->Intact() && face->Unsaved(); }))
@@ -157,6 +157,7 @@ void FreeTypeFontService::SaveSnapshot() {
   std::vector<FaceSnapshot> snapshots;
   for (const auto& face : faces_)
     if (face->Intact()) snapshots.push_back(face->Snapshot());
+  snapshots.insert(snapshots.end(), snapshots_.begin(), snapshots_.end());
   if (!FaceSnapshotFile::Save(options_.snapshotFile, snapshots)) return;
   for (const auto& face : faces_) face->MarkSaved();
 }
