@@ -5,7 +5,8 @@
 // then to a fixed file, and at last to a built-in null font that measures like an 11-pixel face
 // and draws boxes. Opening a font never fails. fontconfig's sans face and the fixed file are drawn
 // small enough that text takes no more room than with the metric-compatible faces
-// (design_widths.h).
+// (design_widths.h). With a cache folder, the files found (font_file_cache.h) and the faces drawn
+// (face_snapshot.h) are kept for the next start.
 #pragma once
 
 #include <memory>
