@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/prefault.h"
 #include "vcl/graphics/canvas.h"
 #include "vcl/graphics/image_codec.h"
 
@@ -33,7 +34,11 @@ void TBitmap::SetSize(int width, int height) {
   height = std::clamp(height, 0, kMaxSide);
   if (width == width_ && height == height_) return;
   const int stride = RowBytes(width);
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height), 0xFF);
+  const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
+  std::vector<std::uint8_t> pixels;
+  pixels.reserve(bytes);
+  prefault::ForWriting(pixels.data(), bytes);
+  pixels.resize(bytes, 0xFF);
   const int keepRows = std::min(height, height_);
   const auto keepBytes = static_cast<std::size_t>(std::min(width, width_)) * 3;
   for (int y = 0; y < keepRows; ++y) {
