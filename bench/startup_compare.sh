@@ -18,8 +18,8 @@
 # mappings, its wake-ups while a hint shows and while its icon is in a tray (trayer, dunst and a
 # private session bus), and one change of the wanted rate with its repaint (main_window_bench
 # beside the program: the lowest of three medians on each processor, and its instructions under
-# callgrind). Last, a timeline of Baudora's last start: its own marks (BAUDORA_STARTUP_TRACE=1)
-# from the exec.
+# callgrind). Last, a timeline of one more start of Baudora, not among the runs: its own marks
+# (BAUDORA_STARTUP_TRACE=1) from the exec.
 # Prints figures and targets; never fails on them.
 set -euo pipefail
 
@@ -122,13 +122,6 @@ measure() {
     sleep=$("$work/startup_watch" sleep 231)
   fi
   echo "$MAP $FRAME $END $rss $pss $idle $fade $sleep" >>"$work/$name"
-  if [[ $name == baudora ]]; then
-    # The marks of this start, from the exec: the last run's are printed.
-    awk -v exec="$EXEC_AT" '$1 == "startup" {t = $NF; cpu = $(NF - 1); $1 = $NF = $(NF - 1) = "";
-         sub(/^ +/, ""); sub(/ +$/, ""); printf "%8.1f %8.1f  %s\n", t - exec, cpu, $0}' "$work/$name.err" \
-      >"$work/timeline"
-    printf '%8.1f %8s  %s\n' "$MAP" "-" "window mapped (as the X server reports it)" >>"$work/timeline"
-  fi
 }
 
 # Every program under the same English locale: the one a user would have where it is installed.
@@ -139,7 +132,6 @@ else
 fi
 unset LANGUAGE
 
-export BAUDORA_STARTUP_TRACE=1
 # Baudora keeps the font files it found and the faces it drew in the user's cache folder: a
 # private one here. Its first start, with nothing kept, is measured apart; the runs are the starts
 # of a user who has started it before.
@@ -150,7 +142,15 @@ for ((run = 1; run <= runs; ++run)); do
   measure xcalc "$run" xcalc
   measure floor "$run" "$work/floor_window"
 done
-unset BAUDORA_STARTUP_TRACE
+
+# The timeline: one more start with Baudora's marks on, apart from the runs (writing the marks
+# takes time of its own).
+BAUDORA_STARTUP_TRACE=1 start baudora timeline "$baudora"
+awk -v exec="$EXEC_AT" '$1 == "startup" {t = $NF; cpu = $(NF - 1); $1 = $NF = $(NF - 1) = "";
+     sub(/^ +/, ""); sub(/ +$/, ""); printf "%8.1f %8.1f  %s\n", t - exec, cpu, $0}' "$work/baudora.err" \
+  >"$work/timeline"
+printf '%8.1f %8s  %s\n' "$MAP" "-" "window mapped (as the X server reports it)" >>"$work/timeline"
+stop
 
 # window_of PID: the id of the program's visible main window.
 window_of() {
@@ -301,7 +301,7 @@ row "one rate change with repaint, us" "$rate_us ($rate_all)" "-" "-" "-" \
   "<= 30 us: $(if [[ $rate_us == - ]]; then echo -; else yes_no "$rate_us <= 30"; fi)"
 row "  instructions (callgrind)" "$rate_ir" "-" "-" "-" "-"
 echo
-echo "Baudora's last start: ms from the exec, and processor ms the process had used by then:"
+echo "A start of Baudora with its marks: ms from the exec, and processor ms the process had used by then:"
 sort -g "$work/timeline"
 echo
 echo "Baudora's biggest mappings after start (RSS KiB, PSS KiB, mapping):"
