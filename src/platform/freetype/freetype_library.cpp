@@ -1,8 +1,9 @@
 // FreeType is loaded (dlopen) when the first face opens its file, not linked: a start that draws
 // from the faces of the last one never needs it, and FreeType brings four more libraries (PNG,
 // zlib, Brotli) to map and relocate. The FreeType functions the font service calls are defined
-// here with the header's own names and types, so the callers are those of a linked FreeType;
-// without the library each one fails as FreeType does on a file it cannot use.
+// here with the header's own names and types, so the callers are those of a linked FreeType.
+// Without the library FT_Init_FreeType fails, no face opens, and none of the others is called:
+// each needs an object that only a loaded FreeType makes.
 #include "platform/freetype/freetype_library.h"
 
 #include <dlfcn.h>
